@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Whole-process comparison of `brindle search --tags-file` with fzf's filter mode.
+# Generates 100,000 realistic tag names, then times, alternating in one run, Brindle
+# scoring three terms (report written) against fzf filtering the same file once per term.
+# Prints both medians and their ratio, then Brindle's peak memory for 1,000,000 tags.
+# Usage: bench/compare-fzf.sh PATH/TO/brindle [ROUNDS]
+set -euo pipefail
+
+brindle=${1:?usage: compare-fzf.sh PATH/TO/brindle [ROUNDS]}
+rounds=${2:-21}
+terms=(robotics "garden tools" budget)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+command -v fzf >/dev/null || { echo "compare-fzf: fzf is not installed (scripts/install-deps)" >&2; exit 1; }
+"$here/../scripts/generate-tags" 100000 > "$work/tags.txt"
+"$here/../scripts/generate-tags" 1000000 > "$work/tags-1m.txt"
+
+now_ns() { date +%s%N; }
+
+run_brindle() {
+    "$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" > /dev/null
+}
+run_fzf() {
+    for t in "${terms[@]}"; do fzf --filter "$t" < "$work/tags.txt" > /dev/null || true; done
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run_brindle; run_fzf # warm the page cache and both binaries
+: > "$work/b.ns"; : > "$work/f.ns"
+for ((i = 0; i < rounds; i++)); do
+    t0=$(now_ns); run_brindle; t1=$(now_ns); run_fzf; t2=$(now_ns)
+    echo $((t1 - t0)) >> "$work/b.ns"
+    echo $((t2 - t1)) >> "$work/f.ns"
+done
+
+b=$(median < "$work/b.ns")
+f=$(median < "$work/f.ns")
+rows=$("$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" | wc -l)
+awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" 'BEGIN {
+    printf "100,000 tags x 3 terms, %d rounds, %d ranked rows\n", r, rows
+    printf "  brindle search  median %8.1f ms\n", b / 1e6
+    printf "  fzf --filter x3 median %8.1f ms\n", f / 1e6
+    printf "  ratio brindle/fzf      %8.3f (target <= 0.25)\n", b / f
+}'
+
+peak_kb=$(/usr/bin/time -f %M "$brindle" search --tags-file "$work/tags-1m.txt" --report "$work/SoftTags.txt" \
+    "${terms[@]}" 2>&1 > /dev/null | tail -n 1)
+awk -v kb="$peak_kb" 'BEGIN { printf "1,000,000 tags x 3 terms: peak memory %.1f MB (target < 400 MB)\n", kb / 1024 }'

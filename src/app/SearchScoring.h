@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/TagView.h"
+#include "common/Types.h"
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+
+// What the scoring half of a search needs from whoever drives it: the window shows the
+// status in its status bar and pumps its event loop; the command line draws a progress bar.
+class ISearchStatus
+{
+public:
+    virtual ~ISearchStatus() = default;
+    virtual void displayStatusMessage(const std::string& text, TColor color) = 0;
+    virtual void processPendingMessages() = 0;
+};
+
+// The cloud shows at most this many of the best tags; the list shows all of them.
+inline constexpr std::size_t kMaxCloudTags = 50;
+
+// A search term after the nested-tags rule: only tags starting with prefix are scored, by
+// their text after the prefix, against term. An empty prefix means every tag, whole.
+struct NestedTagsQuery
+{
+    std::string prefix;
+    std::string term;
+
+    bool operator==(const NestedTagsQuery&) const = default;
+};
+
+NestedTagsQuery applyNestedTagsRule(std::string_view term, std::string_view delimiter);
+
+// The progress text for the tag at position index of count tags ("%3.2f" of the percentage).
+std::string scoringProgressText(std::size_t index, std::size_t count);
+
+// Sets the options a search scores with: decaying weights, word by word, threshold 30.
+void configureSearchScorer(TSoftScoreRedux& scorer);
+
+// Creates the report folder <app-data>/CorvanexInc/<program>/scores/ with its parents and
+// returns the report's full path.
+std::string prepareScoreReportPath();
+
+void doScoreTags(const TDynamicStringArray& searchTerms, const TDynamicStringArray& tagNames,
+                 std::string_view delimiter, TSoftScoreRedux& scorer, ISearchStatus& status);
+
+void doScoreOneTag(std::string_view searchTerm, const TDynamicStringArray& tagNames, std::string_view delimiter,
+                   TSoftScoreRedux& scorer, ISearchStatus& status);
+
+// The ranking as the cloud and the list show it, in the scorer's order.
+TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores);
+TListRowArray buildListRows(const TDynamicScoreRecArray& sortedScores);
+
+} // namespace brindle

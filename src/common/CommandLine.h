@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/Types.h"
+
+namespace brindle {
+
+// The program entry hands its arguments over once at start-up. Until it has (in tests, in
+// code run before main), the process's own arguments are read from /proc/self/cmdline.
+void setCommandLineArguments(int argc, char** argv);
+
+// Forgets the arguments handed over, so that the process's own are read again.
+void clearCommandLineArguments();
+
+// All arguments, the program path first.
+TDynamicStringArray commandLineArguments();
+
+// Walks the arguments after the program path. Each is split at its first '=' and both sides
+// are trimmed (no '=' means all name). The first whose name equals `name` ASCII
+// case-insensitively gives true and its value (empty for a bare switch); without a match the
+// result is false and `value` is empty.
+bool getCommandLineArg(std::string_view name, std::string& value);
+bool getCommandLineArg(std::string_view name);
+
+} // namespace brindle

@@ -1,0 +1,62 @@
+#include "common/Shell.h"
+
+#include "common/UserMessagePresenter.h"
+
+namespace brindle {
+
+namespace {
+
+void reportFailure(int result)
+{
+    if (result <= 32)
+        userMessagePresenter().showMessage(ShellExecuteError(result));
+}
+
+} // namespace
+
+void ShellExecuteBrowser(const std::string& target)
+{
+    reportFailure(platformShellLauncher().open(target, {}, false));
+}
+
+void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide)
+{
+    reportFailure(platformShellLauncher().open(target, parameters, hide));
+}
+
+std::string ShellExecuteError(int code)
+{
+    switch (code) {
+    case 0:
+        return "The operating system is out of memory or resources.";
+    case 2:
+        return "The specified file was not found.";
+    case 3:
+        return "The specified path was not found.";
+    case 5:
+        return "The operating system denied access to the specified file.";
+    case 8:
+        return "There was not enough memory to complete the operation.";
+    case 11:
+        return "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image).";
+    case 26:
+        return "A sharing violation occurred.";
+    case 27:
+        return "The file name association is incomplete or invalid.";
+    case 28:
+        return "The DDE transaction could not be completed because the request timed out.";
+    case 29:
+        return "The DDE transaction failed.";
+    case 30:
+        return "The DDE transaction could not be completed because other DDE transactions were being processed.";
+    case 31:
+        return "There is no application associated with the given file name extension. This error will also be "
+               "returned if you attempt to print a file that is not printable.";
+    case 32:
+        return "The specified dynamic-link library was not found.";
+    default:
+        return "No error.";
+    }
+}
+
+} // namespace brindle

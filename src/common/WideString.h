@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brindle {
+
+// Code pages the conversion knows. On this platform the "ANSI code page" is UTF-8, so both
+// mean UTF-8.
+inline constexpr unsigned int kCodePageAnsi = 0;
+inline constexpr unsigned int kCodePageUtf8 = 65001;
+
+// UTF-16 to UTF-8. A lone surrogate, which has no UTF-8 form, becomes the default character
+// '?'. Text is not normalised: a base letter followed by a combining mark stays two code
+// points (precomposing would need a Unicode normalisation library). Any other code page
+// raises an EBrindleError.
+std::string WideStringToString(std::u16string_view text, unsigned int codePage);
+
+} // namespace brindle

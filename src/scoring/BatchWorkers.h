@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace brindle {
+
+// Runs the parts of one job at the same time: part 0 on the calling thread, the others on
+// helper threads that live as long as this object, so that a batch of a few thousand texts
+// does not pay for starting threads.
+class TBatchWorkers
+{
+public:
+    explicit TBatchWorkers(unsigned helperCount);
+    ~TBatchWorkers();
+
+    TBatchWorkers(const TBatchWorkers&) = delete;
+    TBatchWorkers& operator=(const TBatchWorkers&) = delete;
+
+    unsigned partCount() const { return static_cast<unsigned>(m_helpers.size()) + 1; }
+
+    // Calls job(part) for every part from 0 to partCount() - 1 and returns once all have ended.
+    // When parts fail, the error of the lowest failing part is rethrown, which is the error a
+    // sequential run over the parts in order would have met first.
+    void run(const std::function<void(unsigned)>& job);
+
+private:
+    void helperLoop(unsigned part);
+
+    std::mutex m_mutex;
+    std::condition_variable m_start;
+    std::condition_variable m_finished;
+    const std::function<void(unsigned)>* m_job = nullptr;
+    std::uint64_t m_round = 0;
+    unsigned m_running = 0;
+    bool m_stopping = false;
+    std::vector<std::exception_ptr> m_errors;
+    std::vector<std::thread> m_helpers;
+};
+
+} // namespace brindle

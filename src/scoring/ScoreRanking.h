@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+
+// The ranking's comparison: 1 when x has the smaller percentage (x ranks after y), -1 when it
+// has the larger one, 0 when they are equal. The raw score plays no part.
+int compareScoreRecs(const TScoreRec& x, const TScoreRec& y);
+
+// The positions of the records in ranked order. The quicksort is not stable, and the order it
+// leaves equal percentages in is part of the ranking, so it is kept exactly as it is.
+std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records);
+
+// The report file's content for ranked records: CR LF line ends, details as raw bytes.
+std::string formatScoreReport(const TDynamicScoreRecArray& ranked);
+
+} // namespace brindle

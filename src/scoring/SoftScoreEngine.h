@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/CheckedMath.h"
+#include "scoring/SoftScoreKernel.h"
+
+namespace brindle {
+
+class TMatchMarkerScorer;
+
+struct TSoftScoreOptions
+{
+    bool decayColumnWeights = false;
+    bool compareWordByWord = false;
+};
+
+// result as a whole percentage of maximum, 0 when the maximum is 0; may exceed 100.
+inline std::int32_t percentOfMaximum(std::int32_t result, std::int32_t maximum)
+{
+    return maximum > 0 ? checkedMul(result, 100) / maximum : 0;
+}
+
+// A trimmed text cut into words (or kept whole) and prepared for the kernel.
+class TScoreOperand
+{
+public:
+    void prepare(std::string_view trimmedText, bool compareWordByWord);
+
+    bool empty() const { return m_text.empty(); }
+    std::span<const TPreparedText> parts() const { return m_prepared.texts(); }
+
+private:
+    std::string_view m_text;
+    std::vector<std::string_view> m_words;
+    TPreparedTexts m_prepared;
+};
+
+// The score operation of two texts (whole, or word by word) on top of doScore. Keeps the word
+// lists and the kernel's scratch between calls, so each thread needs its own engine.
+class TSoftScoreEngine
+{
+public:
+    // With a match-marker scorer every doScore goes through it (and its trace) instead of the
+    // fast kernel.
+    explicit TSoftScoreEngine(TMatchMarkerScorer* literalScorer = nullptr);
+
+    // a and b trimmed.
+    std::int32_t scoreOperation(std::string_view a, std::string_view b, TSoftScoreOptions options);
+
+    // The score operation of a prepared term against a trimmed text; the term must have been
+    // prepared with the same word-by-word option.
+    std::int32_t scoreOperation(const TScoreOperand& term, std::string_view trimmedText, TSoftScoreOptions options);
+
+    // a and b trimmed.
+    std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
+
+private:
+    std::int32_t scorePrepared(const TScoreOperand& first, const TScoreOperand& second, bool decayColumnWeights);
+    std::int32_t doScore(const TPreparedText& a, const TPreparedText& b, bool decayColumnWeights);
+
+    TMatchMarkerScorer* m_literalScorer;
+    TSoftScoreKernel m_kernel;
+    TScoreOperand m_first;
+    TScoreOperand m_second;
+};
+
+} // namespace brindle

@@ -1,0 +1,178 @@
+#include "scoring/SoftScoreRedux.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+#include "common/FileIO.h"
+#include "common/TextHelpers.h"
+#include "scoring/BatchWorkers.h"
+#include "scoring/MatchMarkerScorer.h"
+#include "scoring/ScoreRanking.h"
+#include "scoring/SoftScoreEngine.h"
+#include "scoring/SoftSearchTrace.h"
+
+namespace brindle {
+
+namespace {
+
+#if defined(BRINDLE_TRACE_SOFT_SEARCH)
+constexpr bool traceSoftSearch = true;
+#else
+constexpr bool traceSoftSearch = false;
+#endif
+
+// Below this many texts a batch is not worth waking the helper threads for.
+constexpr std::size_t kParallelBatchMin = 2048;
+constexpr unsigned kMaxBatchThreads = 4;
+
+std::string prepareTraceFileName()
+{
+    const std::string folder = getAppDataDir_local("score", "") + "log/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw EBrindleError("(TSoftScoreRedux.create) Unable to create the following directory: " + folder);
+    return folder + "soft-search.log";
+}
+
+} // namespace
+
+TSoftScoreRedux::TSoftScoreRedux()
+{
+    if constexpr (traceSoftSearch) {
+        m_logFileName = prepareTraceFileName();
+        m_trace = std::make_unique<TSoftSearchTrace>(m_logFileName);
+        m_literalScorer = std::make_unique<TMatchMarkerScorer>(m_trace.get());
+    }
+    m_engines.push_back(std::make_unique<TSoftScoreEngine>(m_literalScorer.get()));
+}
+
+TSoftScoreRedux::~TSoftScoreRedux() = default;
+
+TSoftScoreOptions TSoftScoreRedux::options() const
+{
+    return {bDecayColumnWeights, bCompareWordByWord};
+}
+
+std::int32_t TSoftScoreRedux::maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options)
+{
+    // The traced build recomputes it, so that the trace file shows what an uncached run shows.
+    if constexpr (traceSoftSearch)
+        return m_engines[0]->scoreOperation(trimmedTerm, trimmedTerm, options);
+    TMaximumByTerm& cache
+        = m_maximumByTerm[(options.decayColumnWeights ? 1u : 0u) | (options.compareWordByWord ? 2u : 0u)];
+    if (const auto found = cache.find(trimmedTerm); found != cache.end())
+        return found->second;
+    const std::int32_t maximum = m_engines[0]->scoreOperation(trimmedTerm, trimmedTerm, options);
+    cache.emplace(trimmedTerm, maximum);
+    return maximum;
+}
+
+std::int32_t TSoftScoreRedux::score(std::string_view a, std::string_view b, std::int32_t& pctMaxScore)
+{
+    a = TrimView(a);
+    b = TrimView(b);
+    pctMaxScore = 0;
+    const TSoftScoreOptions current = options();
+    const std::int32_t maximum = maximumFor(a, current);
+    const std::int32_t result = m_engines[0]->scoreOperation(a, b, current);
+    pctMaxScore = percentOfMaximum(result, maximum);
+    return result;
+}
+
+std::int32_t TSoftScoreRedux::scoreAndStore(std::string_view a, std::string_view b, std::string_view details)
+{
+    std::int32_t pct = 0;
+    const std::int32_t result = score(a, b, pct);
+    addScore(result, pct, details);
+    return result;
+}
+
+void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details)
+{
+    addScore(TScoreRec{score, pctMaxScore, std::string(details)});
+}
+
+void TSoftScoreRedux::addScore(TScoreRec rec)
+{
+    if (rec.pctMaxScore < minPctMaxScore)
+        return;
+    m_scores.push_back(std::move(rec));
+    m_sortedScores.clear();
+}
+
+const TDynamicScoreRecArray& TSoftScoreRedux::getSortedScoresArray()
+{
+    if (m_scores.empty() || !m_sortedScores.empty())
+        return m_sortedScores;
+    TDynamicScoreRecArray ranked;
+    ranked.reserve(m_scores.size());
+    for (const std::size_t k : rankScoreRecs(m_scores))
+        ranked.push_back(m_scores[k]);
+    m_sortedScores = std::move(ranked);
+    return m_sortedScores;
+}
+
+void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
+{
+    StringToFile(formatScoreReport(getSortedScoresArray()), fileName);
+}
+
+std::int32_t TSoftScoreRedux::doScore(std::string_view a, std::string_view b)
+{
+    return m_engines[0]->doScore(TrimView(a), TrimView(b), bDecayColumnWeights);
+}
+
+TBatchWorkers* TSoftScoreRedux::batchWorkers()
+{
+    if (!m_workersChecked) {
+        m_workersChecked = true;
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBatchThreads);
+        if (threads > 1) {
+            m_workers = std::make_unique<TBatchWorkers>(threads - 1);
+            while (m_engines.size() < threads)
+                m_engines.push_back(std::make_unique<TSoftScoreEngine>());
+        }
+    }
+    return m_workers.get();
+}
+
+void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::string_view> texts,
+                                 std::span<std::int32_t> scores, std::span<std::int32_t> pcts)
+{
+    if (scores.size() != texts.size() || pcts.size() != texts.size())
+        throw EBrindleError("(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the "
+                            "text array.");
+    if constexpr (traceSoftSearch) {
+        // The trace file holds one doScore at a time, so a traced batch runs in order here.
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            scores[k] = score(term, texts[k], pcts[k]);
+        return;
+    }
+    const TSoftScoreOptions current = options();
+    const std::string_view trimmedTerm = TrimView(term);
+    const std::int32_t maximum = maximumFor(trimmedTerm, current);
+    TScoreOperand prepared;
+    prepared.prepare(trimmedTerm, current.compareWordByWord);
+    const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) {
+            scores[k] = engine.scoreOperation(prepared, TrimView(texts[k]), current);
+            pcts[k] = percentOfMaximum(scores[k], maximum);
+        }
+    };
+    TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
+    if (workers == nullptr) {
+        scoreRange(*m_engines[0], 0, texts.size());
+        return;
+    }
+    const std::size_t parts = workers->partCount();
+    workers->run([&](unsigned part) {
+        scoreRange(*m_engines[part], texts.size() * part / parts, texts.size() * (part + 1) / parts);
+    });
+}
+
+} // namespace brindle

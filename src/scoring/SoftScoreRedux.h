@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brindle {
+
+// One stored result: the raw soft score of a rated text, that score as a whole percentage of
+// the search term's maximum (0 when the maximum is 0; above 100 is possible), and the text
+// stored with it (the search stores the tag's full name).
+struct TScoreRec
+{
+    std::int32_t score = 0;
+    std::int32_t pctMaxScore = 0;
+    std::string details;
+
+    bool operator==(const TScoreRec&) const = default;
+};
+
+using TDynamicScoreRecArray = std::vector<TScoreRec>;
+
+// Owns a copy of one result, for callers that keep results apart from the scorer.
+class TScoreRecHolder
+{
+public:
+    explicit TScoreRecHolder(TScoreRec rec)
+        : m_rec(std::move(rec))
+    {
+    }
+
+    const TScoreRec& rec() const { return m_rec; }
+
+private:
+    TScoreRec m_rec;
+};
+
+class TBatchWorkers;
+class TMatchMarkerScorer;
+class TSoftScoreEngine;
+class TSoftSearchTrace;
+struct TSoftScoreOptions;
+
+// Rates how well a text matches a search term without asking them to be equal: the shorter
+// text slides along the longer one, every alignment scores the characters that coincide (the
+// previous alignment's matches linger one step at a lower value), and the best alignment wins.
+// The term scored against itself gives the maximum that percentages refer to.
+//
+// One scorer serves one search. Only scoreBatch uses other threads, internally; everything
+// else belongs to the thread that owns the scorer.
+class TSoftScoreRedux
+{
+public:
+    TSoftScoreRedux();
+    virtual ~TSoftScoreRedux();
+
+    TSoftScoreRedux(const TSoftScoreRedux&) = delete;
+    TSoftScoreRedux& operator=(const TSoftScoreRedux&) = delete;
+
+    // Options; a change affects later scores only.
+    bool bDecayColumnWeights = false; // columns count less the further right they lie
+    bool bCompareWordByWord = false; // texts are cut into words and compared word with word
+    std::int32_t minPctMaxScore = 0; // results below this percentage are not stored
+
+    // The raw score of b (the text to rate) against a (the search term); pctMaxScore receives
+    // it as a percentage of a's maximum. Not symmetric: the maximum comes from a alone.
+    std::int32_t score(std::string_view a, std::string_view b, std::int32_t& pctMaxScore);
+
+    // score(a, b), stored with details unless its percentage is below minPctMaxScore.
+    std::int32_t scoreAndStore(std::string_view a, std::string_view b, std::string_view details);
+
+    // Stores the result unless pctMaxScore is below minPctMaxScore.
+    void addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details);
+    void addScore(TScoreRec rec);
+
+    // The stored results ranked by falling percentage. The array stays valid until the next
+    // stored result; two rankings without a store between them return the same array.
+    const TDynamicScoreRecArray& getSortedScoresArray();
+
+    // Writes the report of the ranking to fileName, replacing any file there. Raises an
+    // EBrindleError naming the file and the reason when it cannot be created or written.
+    void writeScoresToFile(const std::string& fileName);
+
+    // The raw soft score of the two whole texts.
+    std::int32_t doScore(std::string_view a, std::string_view b);
+
+    // Fills scores[k] and pcts[k] exactly as score(term, texts[k], pcts[k]) would, and stores
+    // nothing; the caller stores the results it wants with addScore, in its own order. Large
+    // batches are spread over the processor's cores. All three spans must be equally long.
+    void scoreBatch(std::string_view term, std::span<const std::string_view> texts, std::span<std::int32_t> scores,
+                    std::span<std::int32_t> pcts);
+
+    // The stored results in the order they were added.
+    const TDynamicScoreRecArray& scores() const { return m_scores; }
+
+    // The trace file's full path; empty in builds without the trace.
+    const std::string& logFileName() const { return m_logFileName; }
+
+private:
+    struct TTermHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view term) const { return std::hash<std::string_view>{}(term); }
+    };
+    using TMaximumByTerm = std::unordered_map<std::string, std::int32_t, TTermHash, std::equal_to<>>;
+
+    TSoftScoreOptions options() const;
+    std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
+    TBatchWorkers* batchWorkers();
+
+    TDynamicScoreRecArray m_scores;
+    TDynamicScoreRecArray m_sortedScores;
+    std::string m_logFileName;
+    std::unique_ptr<TSoftSearchTrace> m_trace;
+    std::unique_ptr<TMatchMarkerScorer> m_literalScorer;
+    // Engine k serves part k of a batch; engine 0 also serves every call on the owner's thread.
+    std::vector<std::unique_ptr<TSoftScoreEngine>> m_engines;
+    std::unique_ptr<TBatchWorkers> m_workers;
+    bool m_workersChecked = false;
+    // The maximum depends on the term and the two comparison options only; one map per setting.
+    std::array<TMaximumByTerm, 4> m_maximumByTerm;
+};
+
+} // namespace brindle

@@ -1,0 +1,187 @@
+#include "cli/CommandLineInterface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/TagFile.h"
+#include "common/AppFolders.h"
+#include "common/FileIO.h"
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "brindle");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int code = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CommandLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path()
+            / ("brindle-cli-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string writeTags(const std::string& content)
+    {
+        const std::string path = (m_dir / "tags.txt").string();
+        StringToFile(content, path);
+        return path;
+    }
+
+    fs::path m_dir;
+};
+
+TEST(TagFile, SplitsLinesAndSkipsBlankOnes)
+{
+    const TDynamicStringArray expected = {"robot", "garden tools", " Per-x ", "caf\xC3\xA9", "\xFF\xFE raw"};
+    EXPECT_EQ(parseTagNames("robot\r\ngarden tools\n\n   \r\n Per-x \ncaf\xC3\xA9\r\n\xFF\xFE raw"), expected);
+    EXPECT_TRUE(parseTagNames("\n\r\n \n").empty());
+    EXPECT_TRUE(parseTagNames("").empty());
+}
+
+TEST_F(CommandLineTest, SearchPrintsTheRankedRowsAndWritesTheDefaultReport)
+{
+    const std::string tags = writeTags("robot arm\r\ngarden\nRobotics\nrobotics\n\xFF"
+                                       "robotics\n");
+    const RunResult r = run({"search", "--tags-file", tags, " robotics ", ""});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "100\trobotics\n90\t\xFFrobotics\n81\tRobotics\n72\trobot arm\n");
+    EXPECT_EQ(r.err, "");
+
+    // The report is the scorer's own, in the per-user scores folder named after the program.
+    TSoftScoreRedux scorer;
+    scorer.bDecayColumnWeights = scorer.bCompareWordByWord = true;
+    scorer.minPctMaxScore = 30;
+    for (const char* tag : {"robot arm", "garden", "Robotics", "robotics", "\xFFrobotics"})
+        scorer.scoreAndStore("robotics", tag, tag);
+    const std::string expectedReport = (m_dir / "expected.txt").string();
+    scorer.writeScoresToFile(expectedReport);
+    const std::string reportPath = getAppDataDir_local("scores", "") + "SoftTags.txt";
+    EXPECT_EQ(reportPath,
+              (m_dir / "config/CorvanexInc" / getExePrimaryFileNameOnly() / "scores/SoftTags.txt").string());
+    EXPECT_EQ(loadStringFromFile(reportPath), loadStringFromFile(expectedReport));
+}
+
+TEST_F(CommandLineTest, SearchWritesTheReportWhereAsked)
+{
+    const std::string tags = writeTags("robot\n");
+    const std::string report = (m_dir / "mine.txt").string();
+    const RunResult r = run({"search", "--report", report, "--tags-file=" + tags, "robot"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "100\trobot\n");
+    EXPECT_NE(loadStringFromFile(report).find("Details: robot\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(getAppDataDir_local("scores", "")));
+}
+
+TEST_F(CommandLineTest, NestedTagsDelimiter)
+{
+    const std::string tags = writeTags("Per-budget\nProj-budget\nper-Budget plan\nbudget\n");
+    const RunResult r = run({"search", "--tags-file", tags, "--delimiter", "-", "Per-budget"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("Proj-budget"), std::string::npos);
+    EXPECT_EQ(r.out.substr(0, 15), "100\tPer-budget\n");
+    EXPECT_NE(r.out.find("\tper-Budget plan\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
+{
+    const std::string tags = writeTags("robot\n");
+    const std::string missing = (m_dir / "nope.txt").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string errContains;
+    };
+    const Case cases[] = {
+        {{"search", "--tags-file", tags, "  ", ""}, 2, "Please enter at least one tag to search for.\n"},
+        {{"search", "--tags-file", tags}, 2, "Please enter at least one tag to search for.\n"},
+        {{"search", "--tags-file", tags, "a", "b", "c", "d"}, 2, "at most three search terms"},
+        {{"search", "robot"}, 2, "--tags-file"},
+        {{"search", "--tags-file"}, 2, "needs a value"},
+        {{"search", "--colour", "robot"}, 2, "unknown option --colour"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{}, 2, "no command"},
+        {{"score", "robot"}, 2, "TERM and a TEXT"},
+        {{"search", "--tags-file", missing, "robot"}, 1, missing},
+        {{"search", "--tags-file", tags, "--report", (m_dir / "no/such/dir/r.txt").string(), "robot"},
+         1,
+         (m_dir / "no/such/dir/r.txt").string()},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CommandLine, ScoreExplainsOnePair)
+{
+    EXPECT_EQ(run({"score", "robotics", "robot"}).out, "8 72\n");
+    EXPECT_EQ(run({"score", "robotics", "Robotics"}).out, "9 81\n");
+    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "abc", "abc"}).out, "6 100\n");
+    EXPECT_EQ(run({"score", "--whole-texts", "abc", "abc"}).out, "5 100\n");
+    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "--", "aa", "aaa"}).out, "5 125\n");
+}
+
+TEST(CommandLine, HelpAndVersion)
+{
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("search --tags-file FILE"), std::string::npos);
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n");
+}
+
+// The real executable, end to end: tag names on standard input, rows on standard output.
+TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
+{
+    const std::string tags = writeTags("Robotics\nrobot arm\n");
+    const std::string command
+        = std::string("'") + BRINDLE_EXECUTABLE + "' search --tags-file - robotics < '" + tags + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, "81\tRobotics\n72\trobot arm\n");
+}
+
+} // namespace
+} // namespace brindle

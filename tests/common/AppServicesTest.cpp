@@ -1,0 +1,284 @@
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+#include "common/CommandLine.h"
+#include "common/FileIO.h"
+#include "common/Version.h"
+#include "common/WideString.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or removes an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// The test executable is test_common, so that is the primary name the folders are built from.
+constexpr const char* kExeName = "test_common";
+
+class AppFoldersTest : public ::testing::Test
+{
+protected:
+    TempFolder m_appData;
+    ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_appData.path().c_str()};
+    std::string m_root = m_appData.path() + "/CorvanexInc/";
+};
+
+TEST_F(AppFoldersTest, ExecutableNames)
+{
+    EXPECT_EQ(fs::path(GetModulePathName()), fs::canonical("/proc/self/exe"));
+    EXPECT_EQ(exeFileNameOnly(), kExeName);
+    EXPECT_EQ(getExePrimaryFileNameOnly(), kExeName);
+    EXPECT_EQ(GetModulePrimaryFileName(), kExeName);
+}
+
+TEST(AppFolders, ExtractPrimaryFilename)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:\\Tools\\Brindle.exe", "Brindle"},
+        {"C:\\Tools\\my.tool.exe", "my"},
+        {"/usr/bin/brindle", "brindle"},
+        {"brindle", "brindle"},
+        {"/opt/v1.2/prog", "prog"}, // dots in folders do not count
+        {"mixed/seps\\name.ext", "name"},
+        {"back\\slash/last.ext", "last"},
+        {"/home/u/.hidden", ""},
+        {"/trailing/", ""},
+        {"", ""},
+    };
+    for (const auto& [path, primary] : cases)
+        EXPECT_EQ(ExtractPrimaryFilename(path), primary) << path;
+}
+
+TEST_F(AppFoldersTest, FoldersUnderTheConfigHome)
+{
+    EXPECT_EQ(GetAppDataRootFolder(), m_root);
+    EXPECT_EQ(GetBaseDirectory(""), m_root + kExeName + "/");
+    EXPECT_EQ(GetBaseDirectory("help/"), m_root + "help/");
+    EXPECT_EQ(GetBaseDirectory("help"), m_root + "help/");
+    EXPECT_EQ(getAppDataDir_local("scores", ""), m_root + kExeName + "/scores/");
+    EXPECT_EQ(getAppDataDir_local("", ""), m_root + kExeName + "/");
+    EXPECT_EQ(getAppDataDir_local("", "help/"), m_root + "help//");
+    EXPECT_EQ(getAppDataDir_local("x", "help"), m_root + "help/x/");
+    EXPECT_FALSE(fs::exists(m_root)) << "no folder is created";
+}
+
+TEST(AppFolders, ApplicationDataFolderFallbacks)
+{
+    struct Case
+    {
+        const char* configHome;
+        const char* home;
+        std::string expectedRoot;
+    };
+    const std::vector<Case> cases = {
+        {"/cfg", "/home/u", "/cfg/CorvanexInc/"},
+        {"/cfg/", "/home/u", "/cfg/CorvanexInc/"},
+        {"relative/cfg", "/home/u", "/home/u/.config/CorvanexInc/"},
+        {"", "/home/u/", "/home/u/.config/CorvanexInc/"},
+        {nullptr, "/home/u", "/home/u/.config/CorvanexInc/"},
+        {nullptr, nullptr, "/CorvanexInc/"},
+        {nullptr, "not/absolute", "/CorvanexInc/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(GetAppDataRootFolder(), c.expectedRoot) << (c.configHome ? c.configHome : "(unset)");
+    }
+}
+
+TEST(FileIO, WriteAndReadBackBytesUnchanged)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/data.bin";
+    const std::vector<std::string> contents = {
+        std::string("a\0b\r\n\xFF\xFE end", 12),
+        "Café\n",
+        "",
+    };
+    for (const std::string& content : contents) {
+        StringToFile(content, path);
+        EXPECT_EQ(fs::file_size(path), content.size());
+        EXPECT_EQ(loadStringFromFile(path), content);
+    }
+}
+
+TEST(FileIO, FailuresNameThePath)
+{
+    TempFolder folder;
+    const std::string missing = folder.path() + "/missing.txt";
+    try {
+        loadStringFromFile(missing);
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()), "(loadStringFromFile) \"" + missing + "\" does not exist.");
+    }
+    EXPECT_THROW(loadStringFromFile(folder.path()), EBrindleError) << "a folder is not a file";
+
+    const std::string inMissingFolder = folder.path() + "/no/such/folder/file.txt";
+    try {
+        StringToFile("x", inMissingFolder);
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "(StringToFile) Cannot create the file \"" + inMissingFolder + "\": No such file or directory");
+    }
+}
+
+TEST(FileIO, ReadsToTheEndAndReportsReadErrors)
+{
+    // Files under /proc report a size of 0 but have content.
+    EXPECT_NE(loadStringFromFile("/proc/self/status").find("Name:"), std::string::npos);
+    // Reading this process's memory at address 0 fails with an I/O error.
+    try {
+        loadStringFromFile("/proc/self/mem");
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "(loadStringFromFile) Cannot read the file \"/proc/self/mem\": Input/output error");
+    }
+}
+
+TEST(FileIO, StreamToStringReadsFromTheStart)
+{
+    std::istringstream stream("first line\nsecond line");
+    std::string ignored;
+    std::getline(stream, ignored);
+    EXPECT_EQ(StreamToString(stream), "first line\nsecond line");
+
+    std::istringstream empty;
+    EXPECT_EQ(StreamToString(empty), "");
+}
+
+TEST(Version, OnlyTheProgramCarriesAVersion)
+{
+    EXPECT_EQ(getEXEVersionInfoAsString(""), BRINDLE_EXPECTED_VERSION);
+    EXPECT_EQ(getEXEVersionInfoAsString(GetModulePathName()), BRINDLE_EXPECTED_VERSION);
+    EXPECT_EQ(getEXEVersionInfoAsString("/proc/self/exe"), BRINDLE_EXPECTED_VERSION);
+
+    TempFolder folder;
+    const std::string other = folder.path() + "/other.exe";
+    StringToFile("MZ", other);
+    for (const std::string& file : {other, folder.path() + "/missing.exe"}) {
+        try {
+            getEXEVersionInfoAsString(file);
+            FAIL() << "no error for " << file;
+        } catch (const EBrindleError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "(getEXEVersionInfoAsString) The file \"" + file + "\" carries no version information.");
+        }
+    }
+}
+
+class CommandLineTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { clearCommandLineArguments(); }
+
+    static void use(std::vector<std::string> arguments)
+    {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        setCommandLineArguments(static_cast<int>(argv.size()), argv.data());
+    }
+};
+
+TEST_F(CommandLineTest, SwitchLookup)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool found;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {{"Brindle.exe", "Azure"}, true, ""},
+        {{"Brindle.exe", "azure=on"}, true, "on"},
+        {{"Brindle.exe", "azure", "=", "on"}, true, ""},
+        {{"Brindle.exe", " AZURE = x y "}, true, "x y"},
+        {{"Brindle.exe", "other=1", "azure=first", "azure=second"}, true, "first"},
+        {{"Brindle.exe", "azure=a=b"}, true, "a=b"},
+        {{"Brindle.exe", "azurex", "=azure", "-azure"}, false, ""},
+        {{"azure"}, false, ""}, // the program path is not a switch
+        {{}, false, ""},
+    };
+    for (const Case& c : cases) {
+        use(c.arguments);
+        std::string value = "stale";
+        EXPECT_EQ(getCommandLineArg("azure", value), c.found) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(value, c.value) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(getCommandLineArg("azure"), c.found);
+    }
+}
+
+TEST_F(CommandLineTest, FallsBackToTheProcessArguments)
+{
+    clearCommandLineArguments();
+    const TDynamicStringArray arguments = commandLineArguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_EQ(ExtractPrimaryFilename(arguments[0]), kExeName);
+}
+
+TEST(WideString, ConvertsToUtf8)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {u"", ""},
+        {u"abc", "abc"},
+        {u"Café €", "Café \xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"e\u0301", "e\xCC\x81"}, // not precomposed
+        {std::u16string{0xD800, u'x'}, "?x"},
+        {std::u16string{u'x', 0xDC00}, "x?"},
+        {std::u16string{0xDC00, 0xD800}, "??"},
+        {std::u16string{0xD83D}, "?"},
+        {std::u16string{u'a', 0, u'b'}, std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideStringToString(c.text, kCodePageAnsi), c.expected);
+        EXPECT_EQ(WideStringToString(c.text, kCodePageUtf8), c.expected);
+    }
+    EXPECT_THROW(WideStringToString(u"x", 1252), EBrindleError);
+}
+
+} // namespace
+} // namespace brindle

@@ -1,0 +1,298 @@
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "common/FileIO.h"
+#include "common/Shell.h"
+#include "common/ShellArguments.h"
+#include "common/TextHelpers.h"
+#include "common/UserMessagePresenter.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SplitCase
+{
+    std::string parameters;
+    TDynamicStringArray expected;
+};
+
+// Parameter strings that a shell would misread, and what the Windows rules make of them.
+const std::vector<SplitCase> kSplitCases = {
+    {"", {}},
+    {" \t ", {}},
+    {"a b\tc", {"a", "b", "c"}},
+    {"  lead  trail  ", {"lead", "trail"}},
+    {"\"a b\" c", {"a b", "c"}},
+    {"\"\"", {""}},
+    {"\"\" \"\"", {"", ""}},
+    {"x\"\"y", {"xy"}},
+    {"a\\\"b", {"a\"b"}}, // 1 backslash + quote: literal quote
+    {"a\\\\\"b c\"", {"a\\b c"}}, // 2 backslashes + quote: one backslash, quote toggles
+    {"a\\\\\\\"b", {"a\\\"b"}}, // 3 backslashes + quote: one backslash and a literal quote
+    {"a\\b\\\\c", {"a\\b\\\\c"}}, // backslashes not before a quote stay
+    {"trail\\", {"trail\\"}},
+    {"\"trailing\\\\\"", {"trailing\\"}},
+    {"\"C:\\Program Files\\\\\" next", {"C:\\Program Files\\", "next"}},
+    {"\"say \"\"hi\"\"\"", {"say \"hi\""}}, // "" inside quotes is a literal quote
+    {"\"unterminated quote", {"unterminated quote"}},
+    {"showNotes /q \"tag:\\\"X\\\"\"", {"showNotes", "/q", "tag:\"X\""}},
+    {"-rf /", {"-rf", "/"}},
+    {"$(rm -rf ~) `id` $HOME", {"$(rm", "-rf", "~)", "`id`", "$HOME"}},
+    {"; ls | cat && echo > out", {";", "ls", "|", "cat", "&&", "echo", ">", "out"}},
+    {"'single quoted'", {"'single", "quoted'"}},
+    {"\"Café crème\" ΣΊΣΥΦΟΣ", {"Café crème", "ΣΊΣΥΦΟΣ"}},
+    {"*.txt ~ %PATH%", {"*.txt", "~", "%PATH%"}},
+    {"line\nbreak", {"line\nbreak"}},
+};
+
+// Single arguments that quoting must carry through unchanged.
+const TDynamicStringArray kQuoteCases = {
+    "",
+    "plain",
+    "two words",
+    "tab\there",
+    "quote\"inside",
+    "\"",
+    "\"\"",
+    "\\",
+    "\\\"",
+    "trailing\\",
+    "trailing space\\",
+    "C:\\Program Files\\",
+    "\\\\server\\share",
+    "a\\\\\"b",
+    "tag:\"X\"",
+    "-rf",
+    "$(rm -rf ~)",
+    "; ls | cat",
+    "Café crème",
+    " lead and trail ",
+};
+
+TEST(ShellArguments, SplitByWindowsRules)
+{
+    for (const SplitCase& c : kSplitCases)
+        EXPECT_EQ(splitCommandLineArguments(c.parameters), c.expected) << c.parameters;
+}
+
+TEST(ShellArguments, QuoteIsTheInverseOfSplit)
+{
+    std::string all;
+    for (const std::string& argument : kQuoteCases) {
+        const std::string quoted = quoteCommandLineArgument(argument);
+        EXPECT_EQ(splitCommandLineArguments(quoted), TDynamicStringArray{argument}) << quoted;
+        all += quoted + ' ';
+    }
+    EXPECT_EQ(splitCommandLineArguments(all), kQuoteCases);
+    EXPECT_EQ(quoteCommandLineArgument("plain"), "plain");
+    EXPECT_EQ(quoteCommandLineArgument("tag:\"X\""), "\"tag:\\\"X\\\"\"");
+}
+
+TEST(ShellExecuteError, Texts)
+{
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "The operating system is out of memory or resources."},
+        {2, "The specified file was not found."},
+        {3, "The specified path was not found."},
+        {5, "The operating system denied access to the specified file."},
+        {8, "There was not enough memory to complete the operation."},
+        {11, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
+        {26, "A sharing violation occurred."},
+        {27, "The file name association is incomplete or invalid."},
+        {28, "The DDE transaction could not be completed because the request timed out."},
+        {29, "The DDE transaction failed."},
+        {30, "The DDE transaction could not be completed because other DDE transactions were being processed."},
+        {31,
+         "There is no application associated with the given file name extension. This error will also be "
+         "returned if you attempt to print a file that is not printable."},
+        {32, "The specified dynamic-link library was not found."},
+        {1, "No error."},
+        {33, "No error."},
+        {-1, "No error."},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(ShellExecuteError(code), text) << code;
+}
+
+class CapturingPresenter : public IUserMessagePresenter
+{
+public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    TDynamicStringArray messages;
+};
+
+// Launches real processes: the print_args helper stands for a program, and for the desktop's
+// opener when it is linked into a private PATH as "xdg-open".
+class ShellLaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousPresenter = setUserMessagePresenter(&m_presenter);
+        if (const char* path = std::getenv("PATH"))
+            m_savedPath = path;
+        fs::create_directory(m_openerBin);
+        fs::create_symlink(BRINDLE_PRINT_ARGS, m_openerBin + "/xdg-open");
+        fs::create_directory(m_emptyBin);
+    }
+
+    void TearDown() override
+    {
+        setUserMessagePresenter(m_previousPresenter);
+        ::setenv("PATH", m_savedPath.c_str(), 1);
+        ::unsetenv("BRINDLE_PRINT_ARGS_OUT");
+        // Every launch reaps its middle child and leaves no child of ours behind.
+        const pid_t reaped = ::waitpid(-1, nullptr, WNOHANG);
+        const int error = errno;
+        EXPECT_EQ(reaped, -1);
+        EXPECT_EQ(error, ECHILD);
+    }
+
+    // Where the next started helper writes its arguments.
+    std::string nextOutput()
+    {
+        const std::string out = m_folder.path() + "/args-" + std::to_string(++m_launches);
+        ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+        return out;
+    }
+
+    // Waits for the detached helper to write its file.
+    static std::string waitForFile(const std::string& path)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(path)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw EBrindleError("(waitForFile) The started program wrote no \"" + path + "\".");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return loadStringFromFile(path);
+    }
+
+    static TDynamicStringArray receivedArguments(const std::string& out)
+    {
+        const std::string raw = waitForFile(out);
+        TDynamicStringArray arguments;
+        for (std::size_t begin = 0; begin < raw.size();) {
+            const std::size_t end = raw.find('\0', begin);
+            arguments.push_back(raw.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return arguments;
+    }
+
+    std::string makeFile(const std::string& name, const std::string& content, fs::perms perms)
+    {
+        const std::string path = m_folder.path() + "/" + name;
+        StringToFile(content, path);
+        fs::permissions(path, perms);
+        return path;
+    }
+
+    TempFolder m_folder;
+    std::string m_openerBin = m_folder.path() + "/opener-bin";
+    std::string m_emptyBin = m_folder.path() + "/empty-bin";
+    CapturingPresenter m_presenter;
+    IUserMessagePresenter* m_previousPresenter = nullptr;
+    std::string m_savedPath;
+    int m_launches = 0;
+};
+
+TEST_F(ShellLaunchTest, ProgramReceivesTheSplitArgumentsUntouched)
+{
+    for (const SplitCase& c : kSplitCases) {
+        const std::string out = nextOutput();
+        shellExecuteApplication(BRINDLE_PRINT_ARGS, c.parameters, true);
+        EXPECT_EQ(receivedArguments(out), c.expected) << c.parameters;
+    }
+    EXPECT_EQ(m_presenter.messages, TDynamicStringArray{});
+}
+
+TEST_F(ShellLaunchTest, QuotedArgumentsArriveAsTheyWere)
+{
+    std::string parameters;
+    for (const std::string& argument : kQuoteCases)
+        parameters += quoteCommandLineArgument(argument) + ' ';
+    const std::string out = nextOutput();
+    shellExecuteApplication(BRINDLE_PRINT_ARGS, parameters, true);
+    EXPECT_EQ(receivedArguments(out), kQuoteCases);
+}
+
+TEST_F(ShellLaunchTest, ProgramIsDetachedAndHidingSilencesItsOutput)
+{
+    for (const bool hide : {true, false}) {
+        const std::string out = nextOutput();
+        ::setenv("PATH", (fs::path(BRINDLE_PRINT_ARGS).parent_path().string() + ":" + m_savedPath).c_str(), 1);
+        shellExecuteApplication(fs::path(BRINDLE_PRINT_ARGS).filename().string(), "found-in-path", hide);
+        EXPECT_EQ(receivedArguments(out), TDynamicStringArray{"found-in-path"});
+        const std::string info = waitForFile(out + ".info");
+        EXPECT_NE(info.find(hide ? "stdout:null" : "stdout:other"), std::string::npos) << info;
+        EXPECT_EQ(info.find("session:" + std::to_string(::getsid(0)) + "\n"), std::string::npos)
+            << "runs in a session of its own";
+    }
+}
+
+TEST_F(ShellLaunchTest, WebAddressesDocumentsAndFoldersGoToTheOpener)
+{
+    ::setenv("PATH", m_openerBin.c_str(), 1);
+    const std::string document = makeFile("notes.rtf", "{\\rtf1}", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string url = "https://example.com/search?q=a b&x=\"y\"";
+
+    std::string out = nextOutput();
+    ShellExecuteBrowser(url);
+    EXPECT_EQ(receivedArguments(out), TDynamicStringArray{url});
+
+    out = nextOutput();
+    shellExecuteApplication(document, "ignored parameters", false);
+    EXPECT_EQ(receivedArguments(out), TDynamicStringArray{document});
+
+    out = nextOutput();
+    ShellExecuteBrowser(m_folder.path());
+    EXPECT_EQ(receivedArguments(out), TDynamicStringArray{m_folder.path()});
+    EXPECT_EQ(m_presenter.messages, TDynamicStringArray{});
+}
+
+TEST_F(ShellLaunchTest, FailuresMapToShellResults)
+{
+    const auto all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    const std::string garbage = makeFile("garbage", "\x01\x02 neither a program nor a script", all);
+    const std::string regular = makeFile("regular.txt", "x", fs::perms::owner_read | fs::perms::owner_write);
+    struct Case
+    {
+        std::string target;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"", 2},
+        {"/nonexistent-brindle-folder/program", 2},
+        {"brindle-no-such-program-7f3a", 2},
+        {regular + "/below-a-file", 3},
+        {garbage, 11},
+        {"https://example.com/", 31},
+        {regular, 31},
+    };
+    ::setenv("PATH", m_emptyBin.c_str(), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(platformShellLauncher().open(c.target, "", true), c.expected) << c.target;
+}
+
+TEST_F(ShellLaunchTest, FailuresAreShownNotRaised)
+{
+    ::setenv("PATH", m_emptyBin.c_str(), 1);
+    EXPECT_NO_THROW(shellExecuteApplication("/nonexistent-brindle-folder/program", "-x", false));
+    EXPECT_NO_THROW(ShellExecuteBrowser("https://example.com/"));
+    EXPECT_EQ(m_presenter.messages, (TDynamicStringArray{ShellExecuteError(2), ShellExecuteError(31)}));
+}
+
+} // namespace
+} // namespace brindle

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../common/TempFolder.h"
+#include "common/BrindleError.h"
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+namespace {
+
+using namespace std::string_literals;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Stores one result per percentage, named "a", "b", ... in storing order.
+void storeByPercentages(TSoftScoreRedux& scorer, const std::vector<std::int32_t>& pcts)
+{
+    for (std::size_t k = 0; k < pcts.size(); ++k)
+        scorer.addScore(static_cast<std::int32_t>(k), pcts[k], std::string(1, static_cast<char>('a' + k)));
+}
+
+std::string detailsInRankedOrder(TSoftScoreRedux& scorer)
+{
+    std::string order;
+    for (const TScoreRec& rec : scorer.getSortedScoresArray())
+        order += rec.details;
+    return order;
+}
+
+TEST(ScoreStore, ThresholdKeepsResultsAtOrAboveIt)
+{
+    TSoftScoreRedux scorer;
+    scorer.addScore(1, 0, "zero percent"); // the default threshold 0 stores everything
+    scorer.minPctMaxScore = 30;
+    scorer.addScore(5, 30, "thirty");
+    scorer.addScore(TScoreRec{5, 29, "twenty-nine"});
+    scorer.addScore(TScoreRec{9, 125, "above a hundred"});
+    const TDynamicScoreRecArray expected = {{1, 0, "zero percent"}, {5, 30, "thirty"}, {9, 125, "above a hundred"}};
+    EXPECT_EQ(scorer.scores(), expected);
+}
+
+TEST(ScoreStore, ScoreAndStoreReturnsTheScoreWhetherStoredOrNot)
+{
+    TSoftScoreRedux scorer;
+    scorer.minPctMaxScore = 60;
+    EXPECT_EQ(scorer.scoreAndStore("ab", "ba", "half"), 2); // 50 percent: dropped
+    EXPECT_EQ(scorer.scoreAndStore("ab", "abc", "full"), 4);
+    EXPECT_EQ(scorer.scores(), (TDynamicScoreRecArray{{4, 100, "full"}}));
+}
+
+TEST(ScoreStore, RankingFollowsTheQuicksortForEqualPercentages)
+{
+    struct Case
+    {
+        std::vector<std::int32_t> pcts;
+        const char* order;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{50, 50, 80}, "cba"},
+        {{40, 40}, "ba"}, // equal percentages alone come out in reverse order of storing
+        {{7, 7, 7, 7, 7, 7, 7}, "efgdabc"},
+        {{30, 50, 30, 50, 40, 100, 30, 0, 50, 30}, "fdibejacgh"},
+    };
+    for (const Case& c : cases) {
+        TSoftScoreRedux scorer;
+        storeByPercentages(scorer, c.pcts);
+        EXPECT_EQ(detailsInRankedOrder(scorer), c.order);
+    }
+}
+
+TEST(ScoreStore, RankingIsKeptUntilTheNextStore)
+{
+    TSoftScoreRedux scorer;
+    storeByPercentages(scorer, {50, 50, 80});
+    const TDynamicScoreRecArray first = scorer.getSortedScoresArray();
+    EXPECT_EQ(scorer.getSortedScoresArray(), first);
+    scorer.minPctMaxScore = 10;
+    scorer.addScore(1, 5, "dropped"); // not stored, so the ranking stands
+    EXPECT_EQ(scorer.getSortedScoresArray(), first);
+    scorer.addScore(1, 90, "d");
+    // Ranked anew from the storing order, so the two 50s no longer come out reversed.
+    EXPECT_EQ(detailsInRankedOrder(scorer), "dcab");
+}
+
+TEST(ScoreStore, ReportWithoutResults)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/SoftTags.txt";
+    TSoftScoreRedux scorer;
+    scorer.writeScoresToFile(path);
+    EXPECT_EQ(readFile(path), "Soft Score Redux report file\r\n\r\n\r\n--- END REPORT ---\r\n");
+}
+
+TEST(ScoreStore, ReportListsTheRankingByteForByte)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/SoftTags.txt";
+    std::ofstream(path) << std::string(500, '#'); // a longer old file is replaced, not overwritten in place
+    TSoftScoreRedux scorer;
+    scorer.addScore(8, 72, "robot");
+    scorer.addScore(11, 100, "robotics");
+    scorer.addScore(-1, 2147483647, "raw \0bytes\xff %s\r"s);
+    scorer.writeScoresToFile(path);
+    EXPECT_EQ(readFile(path),
+              "Soft Score Redux report file\r\n"
+              "\r\n"
+              "[    0] - Score(-1), PctMaxScore(2147483647), Details: raw \0bytes\xff %s\r\r\n"
+              "[    1] - Score(11), PctMaxScore(100), Details: robotics\r\n"
+              "[    2] - Score(8), PctMaxScore(72), Details: robot\r\n"
+              "\r\n"
+              "--- END REPORT ---\r\n"s);
+}
+
+TEST(ScoreStore, ReportThatCannotBeWrittenRaisesWithPathAndReason)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/missing/SoftTags.txt";
+    TSoftScoreRedux scorer;
+    try {
+        scorer.writeScoresToFile(path);
+        FAIL() << "no error";
+    } catch (const EBrindleError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+    }
+}
+
+} // namespace
+} // namespace brindle

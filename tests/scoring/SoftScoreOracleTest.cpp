@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LiteralSoftScore.h"
+#include "common/BrindleError.h"
+#include "scoring/MatchMarkerScorer.h"
+#include "scoring/SoftScoreKernel.h"
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+namespace {
+
+using namespace std::string_literals;
+
+// Few distinct characters give many matches, doubled letters and lingering marks.
+struct Alphabet
+{
+    const char* name;
+    std::string chars;
+};
+
+const Alphabet kAlphabets[] = {
+    {"two letters and space", "ab "}, {"three letters", "abc"}, {"control bytes", "ab \t\x01\x1f"s},
+    {"high bytes", "\x80\xff a"s},    {"zero bytes", "a\0b "s}, {"tag-like", "abcdePr-o0123 "},
+};
+
+class RandomTexts
+{
+public:
+    explicit RandomTexts(unsigned seed)
+        : m_rng(seed)
+    {
+    }
+
+    std::string text(const std::string& alphabet, std::size_t length)
+    {
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        std::string result;
+        for (std::size_t i = 0; i < length; ++i)
+            result.push_back(alphabet[pick(m_rng)]);
+        return result;
+    }
+
+    // Mostly short texts, some around and beyond the fast path's 64-byte limit.
+    std::size_t length()
+    {
+        const unsigned kind = std::uniform_int_distribution<unsigned>(0, 9)(m_rng);
+        if (kind < 6)
+            return std::uniform_int_distribution<std::size_t>(0, 12)(m_rng);
+        if (kind < 9)
+            return std::uniform_int_distribution<std::size_t>(0, 40)(m_rng);
+        return std::uniform_int_distribution<std::size_t>(60, 80)(m_rng);
+    }
+
+    std::mt19937& rng() { return m_rng; }
+
+private:
+    std::mt19937 m_rng;
+};
+
+TEST(SoftScoreOracle, KernelPathsMatchTheLiteralProcedure)
+{
+    RandomTexts random(20240611);
+    TSoftScoreKernel kernel;
+    for (const Alphabet& alphabet : kAlphabets) {
+        for (int pair = 0; pair < 300; ++pair) {
+            const std::string a(literal::trim(random.text(alphabet.chars, random.length())));
+            // Now and then a long text against a short one: many 16-row blocks in the fast path.
+            const std::size_t bLength
+                = pair % 25 == 0 ? std::uniform_int_distribution<std::size_t>(100, 200)(random.rng()) : random.length();
+            const std::string b(literal::trim(random.text(alphabet.chars, bLength)));
+            for (const bool decay : {false, true}) {
+                SCOPED_TRACE(std::string(alphabet.name) + ": '" + a + "' vs '" + b
+                             + "' decay=" + std::to_string(decay));
+                const std::int32_t expected = literal::doScore(a, b, decay);
+                ASSERT_EQ(kernel.doScore(a, b, decay), expected);
+                ASSERT_EQ(softscore::doScoreGeneral(a, b, decay), expected);
+            }
+        }
+    }
+}
+
+// The general path, itself checked against the literal procedure above, is quick enough to
+// check the fast path at every length it takes, across all its 16-row block boundaries.
+TEST(SoftScoreOracle, FastPathMatchesTheGeneralPathAtEveryLength)
+{
+    RandomTexts random(3);
+    TSoftScoreKernel kernel;
+    for (std::size_t sLength = 1; sLength <= 64; ++sLength) {
+        for (std::size_t lLength = sLength; lLength <= sLength + 40; ++lLength) {
+            for (int pair = 0; pair < 4; ++pair) {
+                const std::string alphabet = pair % 2 == 0 ? "ab" : "abcd";
+                const std::string a = random.text(alphabet, sLength);
+                const std::string b = random.text(alphabet, lLength);
+                for (const bool decay : {false, true}) {
+                    SCOPED_TRACE("'" + a + "' vs '" + b + "' decay=" + std::to_string(decay));
+                    ASSERT_EQ(kernel.doScore(a, b, decay), softscore::doScoreGeneral(a, b, decay));
+                    ASSERT_EQ(kernel.doScore(b, a, decay), softscore::doScoreGeneral(b, a, decay));
+                }
+            }
+        }
+    }
+}
+
+TEST(SoftScoreOracle, ScoreMatchesTheLiteralProcedureInEveryOptionSetting)
+{
+    RandomTexts random(7);
+    TSoftScoreRedux scorer; // one scorer throughout, so cached maxima meet every setting
+    for (const Alphabet& alphabet : kAlphabets) {
+        for (int pair = 0; pair < 150; ++pair) {
+            // Untrimmed on purpose: blanks and control bytes at the ends must not count.
+            const std::string a = random.text(alphabet.chars, random.length());
+            const std::string b = random.text(alphabet.chars, random.length());
+            for (const bool decay : {false, true}) {
+                for (const bool byWords : {false, true}) {
+                    SCOPED_TRACE(std::string(alphabet.name) + ": '" + a + "' vs '" + b
+                                 + "' decay=" + std::to_string(decay) + " words=" + std::to_string(byWords));
+                    scorer.bDecayColumnWeights = decay;
+                    scorer.bCompareWordByWord = byWords;
+                    std::int32_t pct = -1;
+                    const std::int32_t result = scorer.score(a, b, pct);
+                    ASSERT_EQ((literal::Result{result, pct}), literal::score(a, b, decay, byWords));
+                }
+            }
+        }
+    }
+}
+
+TEST(SoftScoreOracle, MatchMarkerTableMatchesTheLiteralProcedure)
+{
+    RandomTexts random(99);
+    TMatchMarkerScorer table(nullptr);
+    for (int pair = 0; pair < 200; ++pair) {
+        const std::string a = random.text("ab \t", std::uniform_int_distribution<std::size_t>(0, 14)(random.rng()));
+        const std::string b = random.text("ab \t", std::uniform_int_distribution<std::size_t>(0, 14)(random.rng()));
+        for (const bool decay : {false, true}) {
+            SCOPED_TRACE("'" + a + "' vs '" + b + "' decay=" + std::to_string(decay));
+            ASSERT_EQ(table.doScore(a, b, decay), literal::doScore(a, b, decay));
+        }
+    }
+}
+
+// Proof that a weighted row score is floor((plain + g) / 2): for every pattern of column values
+// 0, 1, 2 in the seven columns whose weights are above one half, followed by long runs of
+// half-weight columns in several orders, the truncated extended-precision sum (accumulated left
+// to right as the weights describe) equals it.
+TEST(SoftScoreOracle, WeightedRowsTruncateLikeTheExtendedPrecisionSum)
+{
+    std::mt19937 rng(5);
+    std::vector<std::vector<int>> tails = {std::vector<int>(300, 1), std::vector<int>(300, 2), {}};
+    for (int k = 0; k < 5000; ++k)
+        tails.back().push_back(std::uniform_int_distribution<int>(0, 2)(rng));
+
+    for (int pattern = 0; pattern < 2187; ++pattern) {
+        long double weight = 1.0L;
+        long double lead = 0.0L;
+        std::int64_t leadPlain = 0;
+        unsigned twos = 0;
+        unsigned ones = 0;
+        for (int c = 0, rest = pattern; c < softscore::kWeightedColumns; ++c, rest /= 3) {
+            const int v = rest % 3;
+            lead += static_cast<long double>(v) * weight;
+            weight = std::max(weight * 0.9L, 0.5L);
+            leadPlain += v;
+            twos |= (v == 2 ? 1u : 0u) << c;
+            ones |= (v == 1 ? 1u : 0u) << c;
+        }
+        ASSERT_EQ(weight, 0.5L);
+        for (const std::vector<int>& tail : tails) {
+            long double sum = lead;
+            std::int64_t plain = leadPlain;
+            for (std::size_t k = 0; k <= tail.size(); ++k) {
+                const auto extended = static_cast<std::int64_t>(sum);
+                const std::int64_t exact = (plain + softscore::leadHalves(twos, ones)) / 2;
+                ASSERT_EQ(exact, extended) << "pattern " << pattern << ", " << k << " trailing columns";
+                if (k < tail.size()) {
+                    sum += static_cast<long double>(tail[k]) * 0.5L;
+                    plain += tail[k];
+                }
+            }
+        }
+    }
+}
+
+// The work for one pair grows with (|S| + |L|) * |S|: a megabyte tag against a short term is
+// linear in the tag. This finishes in moments, where a quadratic sweep would not.
+TEST(SoftScoreOracle, MegabyteTagAgainstShortTerm)
+{
+    std::string tag(1 << 20, 'x');
+    tag.replace(700000, 8, "robotics");
+    TSoftScoreKernel kernel;
+    // Full match: 8 columns at 2, no lingering marks; with decay every column lies beyond 7.
+    EXPECT_EQ(kernel.doScore("robotics", tag, false), 16);
+    EXPECT_EQ(kernel.doScore("robotics", tag, true), 8);
+    // A zero byte in the term sends it the general way, which must be linear too.
+    EXPECT_EQ(kernel.doScore("robo\0ics"s, tag, false), 14);
+
+    TSoftScoreRedux scorer;
+    scorer.bDecayColumnWeights = true;
+    scorer.bCompareWordByWord = true;
+    std::int32_t pct = 0;
+    EXPECT_EQ(scorer.score("robotics", tag, pct), 8);
+    EXPECT_EQ(pct, 72);
+}
+
+TEST(SoftScoreOracle, ScoreBatchMatchesScore)
+{
+    RandomTexts random(31);
+    std::vector<std::string> owned;
+    for (int k = 0; k < 5000; ++k)
+        owned.push_back(random.text(k % 7 == 0 ? " ab\t" : "abcdePr-o0123 ", random.length()));
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const char* terms[] = {"robot 12", " Pr-ab", "", "a"};
+
+    TSoftScoreRedux batch;
+    TSoftScoreRedux single;
+    for (const char* term : terms) {
+        for (const bool decay : {false, true}) {
+            for (const bool byWords : {false, true}) {
+                SCOPED_TRACE(std::string("term '") + term + "' decay=" + std::to_string(decay)
+                             + " words=" + std::to_string(byWords));
+                batch.bDecayColumnWeights = single.bDecayColumnWeights = decay;
+                batch.bCompareWordByWord = single.bCompareWordByWord = byWords;
+                // Both below and above the size at which the batch is spread over threads.
+                for (const std::size_t count : {std::size_t{100}, texts.size()}) {
+                    std::vector<std::int32_t> scores(count, -1);
+                    std::vector<std::int32_t> pcts(count, -1);
+                    batch.scoreBatch(term, std::span(texts).first(count), scores, pcts);
+                    for (std::size_t k = 0; k < count; ++k) {
+                        std::int32_t pct = -1;
+                        ASSERT_EQ(scores[k], single.score(term, texts[k], pct)) << "text " << k;
+                        ASSERT_EQ(pcts[k], pct) << "text " << k;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(batch.scores().empty());
+}
+
+TEST(SoftScoreOracle, ScoreBatchRejectsSpansOfOtherLengths)
+{
+    TSoftScoreRedux scorer;
+    const std::vector<std::string_view> texts = {"a", "b"};
+    std::vector<std::int32_t> scores(2);
+    std::vector<std::int32_t> pcts(1);
+    try {
+        scorer.scoreBatch("a", texts, scores, pcts);
+        FAIL() << "no error";
+    } catch (const EBrindleError& error) {
+        EXPECT_STREQ(error.what(),
+                     "(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the text array.");
+    }
+}
+
+} // namespace
+} // namespace brindle
