@@ -23,49 +23,46 @@ constexpr std::size_t kScoringChunk = 8192;
 
 constexpr std::int32_t kSearchMinPctMaxScore = 30;
 
-// The texts of one chunk that are compared with the term, and which tag each belongs to.
-struct ChunkTexts
+// The texts one chunk of tags is compared by: the tag names themselves, or, with a nested-tags
+// prefix, what follows the prefix in the tags that carry it (tags without it, and nested tags
+// with nothing after it, are skipped).
+class ChunkTexts
 {
-    std::vector<std::string> remainders; // owned texts after a nested-tags prefix
-    std::vector<std::string_view> texts;
-    std::vector<std::size_t> tagIndexes;
-    std::vector<std::int32_t> scores;
-    std::vector<std::int32_t> pcts;
-
-    void clear()
+public:
+    void collect(TTagNameViews tagNames, std::size_t begin, std::size_t end, const std::string& prefix)
     {
-        remainders.clear();
-        texts.clear();
-        tagIndexes.clear();
-    }
-};
-
-// Picks the text each tag of [begin, end) is compared by; tags outside the prefix, and
-// nested tags with nothing after the prefix, are skipped.
-void collectChunk(const TDynamicStringArray& tagNames, std::size_t begin, std::size_t end, const std::string& prefix,
-                  ChunkTexts& chunk)
-{
-    chunk.clear();
-    if (prefix.empty()) {
+        m_begin = begin;
+        m_whole = prefix.empty();
+        m_texts = tagNames.subspan(begin, end - begin);
+        if (m_whole)
+            return;
+        m_remainders.clear();
+        m_tagIndexes.clear();
         for (std::size_t i = begin; i < end; ++i) {
-            chunk.texts.emplace_back(tagNames[i]);
-            chunk.tagIndexes.push_back(i);
+            if (!StartsWith(tagNames[i], prefix, false))
+                continue;
+            auto [left, right] = SplitOnce(tagNames[i], prefix, true);
+            if (right.empty())
+                continue;
+            m_remainders.push_back(std::move(right));
+            m_tagIndexes.push_back(i);
         }
-        return;
+        // Views are taken only once the strings have stopped moving.
+        m_remainderViews.assign(m_remainders.begin(), m_remainders.end());
+        m_texts = m_remainderViews;
     }
-    for (std::size_t i = begin; i < end; ++i) {
-        if (!StartsWith(tagNames[i], prefix, false))
-            continue;
-        auto [left, right] = SplitOnce(tagNames[i], prefix, true);
-        if (right.empty())
-            continue;
-        chunk.remainders.push_back(std::move(right));
-        chunk.tagIndexes.push_back(i);
-    }
-    // Views are taken only once the vector has stopped growing.
-    if (!chunk.remainders.empty())
-        chunk.texts.assign(chunk.remainders.begin(), chunk.remainders.end());
-}
+
+    TTagNameViews texts() const { return m_texts; }
+    std::size_t tagIndex(std::size_t k) const { return m_whole ? m_begin + k : m_tagIndexes[k]; }
+
+private:
+    std::size_t m_begin = 0;
+    bool m_whole = true;
+    TTagNameViews m_texts;
+    std::vector<std::string> m_remainders;
+    std::vector<std::string_view> m_remainderViews;
+    std::vector<std::size_t> m_tagIndexes;
+};
 
 void showStatus(ISearchStatus& status, const std::string& text)
 {
@@ -113,35 +110,42 @@ std::string prepareScoreReportPath()
     return folder + "SoftTags.txt";
 }
 
-void doScoreTags(const TDynamicStringArray& searchTerms, const TDynamicStringArray& tagNames,
-                 std::string_view delimiter, TSoftScoreRedux& scorer, ISearchStatus& status)
+std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames)
 {
+    return {tagNames.begin(), tagNames.end()};
+}
+
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, std::string_view delimiter,
+                 TSoftScoreRedux& scorer, ISearchStatus& status)
+{
+    scorer.reserveScores(searchTerms.size() * tagNames.size());
     for (const std::string& term : searchTerms)
         doScoreOneTag(term, tagNames, delimiter, scorer, status);
 }
 
-void doScoreOneTag(std::string_view searchTerm, const TDynamicStringArray& tagNames, std::string_view delimiter,
+void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
                    TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     const NestedTagsQuery query = applyNestedTagsRule(searchTerm, delimiter);
     showStatus(status, "Scoring Tag: " + query.term);
 
     ChunkTexts chunk;
+    std::vector<std::int32_t> scores;
+    std::vector<std::int32_t> pcts;
     for (std::size_t begin = 0; begin < tagNames.size(); begin += kScoringChunk) {
         const std::size_t end = std::min(tagNames.size(), begin + kScoringChunk);
-        collectChunk(tagNames, begin, end, query.prefix, chunk);
-        chunk.scores.resize(chunk.texts.size());
-        chunk.pcts.resize(chunk.texts.size());
-        scorer.scoreBatch(query.term, chunk.texts, chunk.scores, chunk.pcts);
+        chunk.collect(tagNames, begin, end, query.prefix);
+        const TTagNameViews texts = chunk.texts();
+        scores.resize(texts.size());
+        pcts.resize(texts.size());
+        scorer.scoreBatch(query.term, texts, scores, pcts);
 
-        std::size_t next = 0;
+        std::size_t k = 0;
         for (std::size_t i = begin; i < end; ++i) {
             if (i % kStatusInterval == 0)
                 showStatus(status, scoringProgressText(i, tagNames.size()));
-            if (next < chunk.tagIndexes.size() && chunk.tagIndexes[next] == i) {
-                scorer.addScore(chunk.scores[next], chunk.pcts[next], tagNames[i]);
-                ++next;
-            }
+            for (; k < texts.size() && chunk.tagIndex(k) == i; ++k)
+                scorer.addScore(scores[k], pcts[k], tagNames[i]);
         }
     }
 

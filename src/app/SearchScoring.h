@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/TagView.h"
 #include "common/Types.h"
@@ -45,10 +47,16 @@ void configureSearchScorer(TSoftScoreRedux& scorer);
 // returns the report's full path.
 std::string prepareScoreReportPath();
 
-void doScoreTags(const TDynamicStringArray& searchTerms, const TDynamicStringArray& tagNames,
-                 std::string_view delimiter, TSoftScoreRedux& scorer, ISearchStatus& status);
+// The tag names a search scores, as views: the caller keeps the names alive, whether they
+// came from the notes client or straight from a mapped file.
+using TTagNameViews = std::span<const std::string_view>;
 
-void doScoreOneTag(std::string_view searchTerm, const TDynamicStringArray& tagNames, std::string_view delimiter,
+std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);
+
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, std::string_view delimiter,
+                 TSoftScoreRedux& scorer, ISearchStatus& status);
+
+void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
                    TSoftScoreRedux& scorer, ISearchStatus& status);
 
 // The ranking as the cloud and the list show it, in the scorer's order.

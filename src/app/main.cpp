@@ -1,10 +1,27 @@
 #include <iostream>
 
+#include <malloc.h>
+
 #include "cli/CommandLineInterface.h"
 #include "common/CommandLine.h"
 
+namespace {
+
+// A search allocates and frees large arrays while it stores and ranks results. Keeping freed
+// memory in the process, instead of handing it back to the system and faulting fresh pages in
+// again, saves a measurable part of a run on virtual machines, where a fresh page is costly.
+void keepFreedMemory()
+{
+    constexpr int kLargestHeapBlock = 32 << 20; // the most glibc allows
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargestHeapBlock);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     brindle::setCommandLineArguments(argc, argv);
     return brindle::runCommandLine(argc, argv, std::cout, std::cerr);
 }

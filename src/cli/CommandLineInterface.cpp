@@ -90,20 +90,27 @@ TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
     return terms;
 }
 
-// The ranked list as text: the percentage, a TAB and the tag name per row.
-std::string formatListRows(const TDynamicScoreRecArray& sortedScores)
+// Prints the ranked list: the percentage, a TAB and the tag name per row, through one
+// buffer, since a search over many tags can rank hundreds of thousands of rows.
+void printListRows(const TDynamicScoreRecArray& sortedScores, std::ostream& out)
 {
+    constexpr std::size_t kFlushSize = 64 * 1024;
     std::string text;
-    text.reserve(sortedScores.size() * 32);
+    text.reserve(kFlushSize + 256);
     char number[16];
     for (const TScoreRec& rec : sortedScores) {
-        const auto [end, ec] = std::to_chars(number, number + sizeof number, rec.pctMaxScore);
-        text.append(number, end);
+        const auto result = std::to_chars(number, number + sizeof number, rec.pctMaxScore);
+        text.append(number, result.ptr);
         text += '\t';
         text += rec.details;
         text += '\n';
+        if (text.size() >= kFlushSize) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
     }
-    return text;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
 }
 
 int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -116,17 +123,17 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string* delimiter = parsed.value("--delimiter");
     const std::string* report = parsed.value("--report");
 
-    const TDynamicStringArray tagNames = readTagNamesFile(*tagsFile);
+    const TTagNameFile tagFile(*tagsFile);
     TSoftScoreRedux scorer;
     configureSearchScorer(scorer);
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
-    doScoreTags(terms, tagNames, delimiter ? *delimiter : std::string(), scorer, progress);
+    doScoreTags(terms, tagFile.names(), delimiter ? *delimiter : std::string(), scorer, progress);
     progress.finish();
 
     scorer.writeScoresToFile(report ? *report : prepareScoreReportPath());
     const TDynamicScoreRecArray& sortedScores = scorer.getSortedScoresArray();
-    out << formatListRows(sortedScores) << std::flush;
+    printListRows(sortedScores, out);
     if (sortedScores.empty())
         err << "brindle: no tag scored 30 percent or more against the search terms\n";
     return kExitSuccess;

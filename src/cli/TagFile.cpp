@@ -1,34 +1,15 @@
 #include "cli/TagFile.h"
 
-#include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <algorithm>
 
-#include "common/BrindleError.h"
-#include "common/FileIO.h"
 #include "common/TextHelpers.h"
 
 namespace brindle {
 
-namespace {
-
-std::string readStandardInput()
+std::vector<std::string_view> parseTagNames(std::string_view content)
 {
-    std::string content;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        content.append(buffer, got);
-    if (std::ferror(stdin))
-        throw EBrindleError("Unable to read the tag names from standard input.");
-    return content;
-}
-
-} // namespace
-
-TDynamicStringArray parseTagNames(std::string_view content)
-{
-    TDynamicStringArray names;
+    std::vector<std::string_view> names;
+    names.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
     while (!content.empty()) {
         const std::size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
@@ -36,14 +17,15 @@ TDynamicStringArray parseTagNames(std::string_view content)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!TrimView(line).empty())
-            names.emplace_back(line);
+            names.push_back(line);
     }
     return names;
 }
 
-TDynamicStringArray readTagNamesFile(const std::string& path)
+TTagNameFile::TTagNameFile(const std::string& path)
+    : m_file(path == "-" ? "/dev/stdin" : path, "readTagNames")
+    , m_names(parseTagNames(m_file.content()))
 {
-    return parseTagNames(path == "-" ? readStandardInput() : loadStringFromFile(path));
 }
 
 } // namespace brindle

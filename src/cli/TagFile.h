@@ -2,16 +2,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "common/Types.h"
+#include "common/MappedFile.h"
 
 namespace brindle {
 
 // Tag names from a text file: one per line, LF or CRLF line ends, blank lines skipped
 // (a tag name is never blank). Bytes are kept as they are, valid UTF-8 or not.
-TDynamicStringArray parseTagNames(std::string_view content);
+std::vector<std::string_view> parseTagNames(std::string_view content);
 
-// Reads the file at path, or standard input when path is "-".
-TDynamicStringArray readTagNamesFile(const std::string& path);
+// The tag names of a file, or of standard input when the path is "-", as views into the
+// file's content, which the object keeps.
+class TTagNameFile
+{
+public:
+    explicit TTagNameFile(const std::string& path);
+
+    const std::vector<std::string_view>& names() const { return m_names; }
+
+private:
+    TMappedFile m_file;
+    std::vector<std::string_view> m_names;
+};
 
 } // namespace brindle

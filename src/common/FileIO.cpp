@@ -19,36 +19,6 @@ namespace {
                         + "\": " + systemErrorText(errnum));
 }
 
-// Closes the descriptor on every path out of StringToFile.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-
-    // Closing can report a late write error (NFS, full disk), so the writer checks it.
-    int release()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 bool isExistingFile(const std::string& path)
 {
     struct stat info = {};
@@ -77,19 +47,69 @@ bool readToEnd(std::istream& stream, std::string& content)
 
 void StringToFile(std::string_view text, const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        raiseFileError("StringToFile", "create", path, errno);
+    TFileWriter file(path, "StringToFile");
+    file.write(text);
+    file.close();
+}
+
+namespace {
+constexpr std::size_t kWriterBufferSize = 64 * 1024;
+}
+
+TFileWriter::TFileWriter(const std::string& path, std::string_view routine)
+    : m_path(path)
+    , m_routine(routine)
+    , m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+{
+    if (m_fd < 0)
+        raiseFileError(m_routine, "create", m_path, errno);
+    m_buffer.reserve(kWriterBufferSize);
+}
+
+TFileWriter::~TFileWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TFileWriter::write(std::string_view text)
+{
+    if (m_buffer.size() + text.size() > kWriterBufferSize)
+        flushBuffer();
+    if (text.size() >= kWriterBufferSize)
+        writeThrough(text);
+    else
+        m_buffer.append(text);
+}
+
+void TFileWriter::close()
+{
+    if (m_fd < 0)
+        return;
+    flushBuffer();
+    const int fd = m_fd;
+    m_fd = -1;
+    // Closing can report a late write error (NFS, full disk), so it is checked too.
+    if (::close(fd) != 0)
+        raiseFileError(m_routine, "write", m_path, errno);
+}
+
+void TFileWriter::flushBuffer()
+{
+    writeThrough(m_buffer);
+    m_buffer.clear();
+}
+
+void TFileWriter::writeThrough(std::string_view text)
+{
     while (!text.empty()) {
-        const ssize_t written = ::write(file.get(), text.data(), text.size());
+        const ssize_t written = ::write(m_fd, text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            raiseFileError("StringToFile", "write", path, errno);
+            raiseFileError(m_routine, "write", m_path, errno);
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (file.release() != 0)
-        raiseFileError("StringToFile", "write", path, errno);
 }
 
 std::string StreamToString(std::istream& stream)

@@ -11,6 +11,32 @@ namespace brindle {
 // file cannot be created or written (for instance when its folder does not exist).
 void StringToFile(std::string_view text, const std::string& path);
 
+// Writes a file through one buffer, for output too large to build as one string first. The
+// file is created (replacing any content) by the constructor; close() writes what is left and
+// reports a late error. Every failure raises an EBrindleError naming the routine given, the
+// path and the system's reason. A writer destroyed without close() leaves what it had written.
+class TFileWriter
+{
+public:
+    TFileWriter(const std::string& path, std::string_view routine);
+    ~TFileWriter();
+
+    TFileWriter(const TFileWriter&) = delete;
+    TFileWriter& operator=(const TFileWriter&) = delete;
+
+    void write(std::string_view text);
+    void close();
+
+private:
+    void flushBuffer();
+    void writeThrough(std::string_view text);
+
+    std::string m_path;
+    std::string m_routine;
+    int m_fd;
+    std::string m_buffer;
+};
+
 // The whole content of a stream, read from position 0.
 std::string StreamToString(std::istream& stream);
 

@@ -1,8 +1,10 @@
 #include "scoring/ScoreRanking.h"
 
-#include <cstdio>
+#include <charconv>
 #include <numeric>
 #include <utility>
+
+#include "common/FileIO.h"
 
 namespace brindle {
 
@@ -37,6 +39,25 @@ void quickSort(TOrder& order, const TDynamicScoreRecArray& records, std::ptrdiff
     } while (i < hi);
 }
 
+template <typename Number>
+void appendNumber(std::string& text, Number value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+}
+
+// A number right-aligned in a field of width characters, as printf's "%5d" writes it.
+void appendPadded(std::string& text, std::size_t value, std::size_t width)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    const auto length = static_cast<std::size_t>(result.ptr - digits);
+    if (length < width)
+        text.append(width - length, ' ');
+    text.append(digits, length);
+}
+
 } // namespace
 
 int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
@@ -57,20 +78,53 @@ std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records)
     return order;
 }
 
-std::string formatScoreReport(const TDynamicScoreRecArray& ranked)
+void permuteScoreRecs(TDynamicScoreRecArray& records, const std::vector<std::size_t>& order)
 {
-    std::string report = "Soft Score Redux report file\r\n\r\n";
-    char head[96];
+    // Follows each cycle of the permutation once, moving every record exactly once.
+    std::vector<bool> placed(records.size());
+    for (std::size_t start = 0; start < records.size(); ++start) {
+        if (placed[start])
+            continue;
+        TScoreRec first = std::move(records[start]);
+        std::size_t k = start;
+        while (order[k] != start) {
+            records[k] = std::move(records[order[k]]);
+            placed[k] = true;
+            k = order[k];
+        }
+        records[k] = std::move(first);
+        placed[k] = true;
+    }
+}
+
+std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& order)
+{
+    std::vector<std::size_t> inverse(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        inverse[order[k]] = k;
+    return inverse;
+}
+
+void writeScoreReport(const TDynamicScoreRecArray& ranked, TFileWriter& out)
+{
+    // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
+    // call per line: a report can hold hundreds of thousands of lines.
+    out.write("Soft Score Redux report file\r\n\r\n");
+    std::string line;
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         const TScoreRec& rec = ranked[k];
-        const int length = std::snprintf(head, sizeof head, "[%5zu] - Score(%d), PctMaxScore(%d), Details: ", k,
-                                         rec.score, rec.pctMaxScore);
-        report.append(head, static_cast<std::size_t>(length));
-        report.append(rec.details);
-        report.append("\r\n");
+        line.assign("[");
+        appendPadded(line, k, 5);
+        line.append("] - Score(");
+        appendNumber(line, rec.score);
+        line.append("), PctMaxScore(");
+        appendNumber(line, rec.pctMaxScore);
+        line.append("), Details: ");
+        line.append(rec.details);
+        line.append("\r\n");
+        out.write(line);
     }
-    report.append("\r\n--- END REPORT ---\r\n");
-    return report;
+    out.write("\r\n--- END REPORT ---\r\n");
 }
 
 } // namespace brindle

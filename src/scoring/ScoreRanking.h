@@ -16,7 +16,15 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y);
 // leaves equal percentages in is part of the ranking, so it is kept exactly as it is.
 std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records);
 
-// The report file's content for ranked records: CR LF line ends, details as raw bytes.
-std::string formatScoreReport(const TDynamicScoreRecArray& ranked);
+// Rearranges records in place so that records[k] becomes the record that was at order[k].
+void permuteScoreRecs(TDynamicScoreRecArray& records, const std::vector<std::size_t>& order);
+
+// The order that undoes order: inverse[order[k]] = k.
+std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& order);
+
+class TFileWriter;
+
+// Writes the report of ranked records: CR LF line ends, details as raw bytes.
+void writeScoreReport(const TDynamicScoreRecArray& ranked, TFileWriter& out);
 
 } // namespace brindle

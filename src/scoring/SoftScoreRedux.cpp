@@ -101,25 +101,52 @@ void TSoftScoreRedux::addScore(TScoreRec rec)
 {
     if (rec.pctMaxScore < minPctMaxScore)
         return;
+    restoreInsertionOrder();
     m_scores.push_back(std::move(rec));
-    m_sortedScores.clear();
+}
+
+void TSoftScoreRedux::reserveScores(std::size_t count)
+{
+    restoreInsertionOrder();
+    m_scores.reserve(m_scores.size() + count);
 }
 
 const TDynamicScoreRecArray& TSoftScoreRedux::getSortedScoresArray()
 {
     if (m_scores.empty() || !m_sortedScores.empty())
         return m_sortedScores;
-    TDynamicScoreRecArray ranked;
-    ranked.reserve(m_scores.size());
-    for (const std::size_t k : rankScoreRecs(m_scores))
-        ranked.push_back(m_scores[k]);
-    m_sortedScores = std::move(ranked);
+    m_rankOrder = rankScoreRecs(m_scores);
+    permuteScoreRecs(m_scores, m_rankOrder);
+    m_sortedScores = std::move(m_scores);
+    m_scores.clear();
     return m_sortedScores;
+}
+
+void TSoftScoreRedux::restoreInsertionOrder()
+{
+    if (m_sortedScores.empty())
+        return;
+    m_scores = std::move(m_sortedScores);
+    m_sortedScores.clear();
+    permuteScoreRecs(m_scores, inversePermutation(m_rankOrder));
+    m_rankOrder.clear();
+}
+
+TDynamicScoreRecArray TSoftScoreRedux::scores() const
+{
+    if (m_sortedScores.empty())
+        return m_scores;
+    TDynamicScoreRecArray inserted(m_sortedScores.size());
+    for (std::size_t k = 0; k < m_sortedScores.size(); ++k)
+        inserted[m_rankOrder[k]] = m_sortedScores[k];
+    return inserted;
 }
 
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
 {
-    StringToFile(formatScoreReport(getSortedScoresArray()), fileName);
+    TFileWriter out(fileName, "TSoftScoreRedux.writeScoresToFile");
+    writeScoreReport(getSortedScoresArray(), out);
+    out.close();
 }
 
 std::int32_t TSoftScoreRedux::doScore(std::string_view a, std::string_view b)

@@ -79,6 +79,11 @@ public:
     void addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details);
     void addScore(TScoreRec rec);
 
+    // Makes room for count more results at once. A search knows the most it can store; one
+    // reservation spares it moving every result each time the store grows, and pages that are
+    // never filled are never touched.
+    void reserveScores(std::size_t count);
+
     // The stored results ranked by falling percentage. The array stays valid until the next
     // stored result; two rankings without a store between them return the same array.
     const TDynamicScoreRecArray& getSortedScoresArray();
@@ -97,7 +102,7 @@ public:
                     std::span<std::int32_t> pcts);
 
     // The stored results in the order they were added.
-    const TDynamicScoreRecArray& scores() const { return m_scores; }
+    TDynamicScoreRecArray scores() const;
 
     // The trace file's full path; empty in builds without the trace.
     const std::string& logFileName() const { return m_logFileName; }
@@ -114,8 +119,14 @@ private:
     std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     TBatchWorkers* batchWorkers();
 
+    void restoreInsertionOrder();
+
+    // The stored results are held once: in insertion order in m_scores until a ranking moves
+    // them, in ranked order, into m_sortedScores; the next store moves them back. A search can
+    // store hundreds of thousands of results, so they are never copied.
     TDynamicScoreRecArray m_scores;
     TDynamicScoreRecArray m_sortedScores;
+    std::vector<std::size_t> m_rankOrder; // m_sortedScores[k] was stored as number m_rankOrder[k]
     std::string m_logFileName;
     std::unique_ptr<TSoftSearchTrace> m_trace;
     std::unique_ptr<TMatchMarkerScorer> m_literalScorer;

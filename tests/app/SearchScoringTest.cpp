@@ -60,7 +60,7 @@ TEST(DoScoreOneTag, ShowsStatusAtTheStartEveryHundredTagsAndTheEnd)
     TSoftScoreRedux scorer;
     RecordingStatus status;
     const TDynamicStringArray tags(250, "robot");
-    doScoreOneTag("robotics", tags, "", scorer, status);
+    doScoreOneTag("robotics", tagNameViews(tags), "", scorer, status);
 
     const std::vector<std::string> expected
         = {"Scoring Tag: robotics", "0.00", "40.16", "80.32", "FINISHED Scoring Tag: robotics"};
@@ -77,7 +77,7 @@ TEST(DoScoreOneTag, NestedTagsScoreOnlyTheChildPartButKeepTheFullName)
     RecordingStatus status;
     const TDynamicStringArray tags
         = {"Per-entertainment", "Proj-entertainment", "PER- Entertainment ", "Per-", "Per-   ", "entertainment"};
-    doScoreOneTag("Per-entertainment", tags, "-", scorer, status);
+    doScoreOneTag("Per-entertainment", tagNameViews(tags), "-", scorer, status);
 
     EXPECT_EQ(status.messages.front(), "Scoring Tag: entertainment");
     TSoftScoreRedux reference;
@@ -105,7 +105,7 @@ TEST(DoScoreTags, StoresWhatAPlainLoopOverScoreAndStoreStores)
     TSoftScoreRedux chunked;
     configureSearchScorer(chunked);
     RecordingStatus status;
-    doScoreTags(terms, tags, "-", chunked, status);
+    doScoreTags(terms, tagNameViews(tags), "-", chunked, status);
 
     TSoftScoreRedux plain;
     configureSearchScorer(plain);

@@ -64,7 +64,7 @@ protected:
 
 TEST(TagFile, SplitsLinesAndSkipsBlankOnes)
 {
-    const TDynamicStringArray expected = {"robot", "garden tools", " Per-x ", "caf\xC3\xA9", "\xFF\xFE raw"};
+    const std::vector<std::string_view> expected = {"robot", "garden tools", " Per-x ", "caf\xC3\xA9", "\xFF\xFE raw"};
     EXPECT_EQ(parseTagNames("robot\r\ngarden tools\n\n   \r\n Per-x \ncaf\xC3\xA9\r\n\xFF\xFE raw"), expected);
     EXPECT_TRUE(parseTagNames("\n\r\n \n").empty());
     EXPECT_TRUE(parseTagNames("").empty());
@@ -166,21 +166,24 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n");
 }
 
-// The real executable, end to end: tag names on standard input, rows on standard output.
+// The real executable, end to end: tag names on standard input, redirected from a file (which
+// is mapped) and through a pipe (which is read); rows on standard output.
 TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
 {
     const std::string tags = writeTags("Robotics\nrobot arm\n");
-    const std::string command
-        = std::string("'") + BRINDLE_EXECUTABLE + "' search --tags-file - robotics < '" + tags + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(out, "81\tRobotics\n72\trobot arm\n");
+    const std::string binary = std::string("'") + BRINDLE_EXECUTABLE + "' search --tags-file - robotics";
+    for (const std::string& command :
+         {binary + " < '" + tags + "' 2>/dev/null", "cat '" + tags + "' | " + binary + " 2>/dev/null"}) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[256];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, got);
+        EXPECT_EQ(::pclose(pipe), 0) << command;
+        EXPECT_EQ(out, "81\tRobotics\n72\trobot arm\n") << command;
+    }
 }
 
 } // namespace

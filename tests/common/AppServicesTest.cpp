@@ -10,6 +10,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
+#include "common/MappedFile.h"
 #include "common/Version.h"
 #include "common/WideString.h"
 
@@ -170,6 +171,51 @@ TEST(FileIO, ReadsToTheEndAndReportsReadErrors)
     } catch (const EBrindleError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "(loadStringFromFile) Cannot read the file \"/proc/self/mem\": Input/output error");
+    }
+}
+
+TEST(FileIO, WriterKeepsEveryByteAcrossItsBuffer)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/report.txt";
+    std::string expected;
+    {
+        TFileWriter writer(path, "test");
+        for (const std::size_t size : {1u, 65535u, 2u, 70000u, 3u, 65536u}) {
+            const std::string piece(size, static_cast<char>('a' + size % 26));
+            writer.write(piece);
+            expected += piece;
+        }
+        writer.close();
+    }
+    EXPECT_EQ(loadStringFromFile(path), expected);
+    EXPECT_THROW(TFileWriter(folder.path() + "/no/such/dir/x", "test"), EBrindleError);
+}
+
+TEST(MappedFile, MapsFilesAndReadsWhatCannotBeMapped)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/tags.txt";
+    StringToFile(std::string("robot\n\0garden\xFF", 14), path);
+    EXPECT_EQ(TMappedFile(path, "test").content(), std::string_view("robot\n\0garden\xFF", 14));
+    StringToFile("", path);
+    EXPECT_EQ(TMappedFile(path, "test").content(), "");
+    // Files under /proc report a size of 0, so they are read, not mapped.
+    EXPECT_NE(TMappedFile("/proc/self/status", "test").content().find("Name:"), std::string::npos);
+
+    const std::string missing = folder.path() + "/missing.txt";
+    try {
+        TMappedFile file(missing, "readTagNames");
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()), "(readTagNames) \"" + missing + "\" does not exist.");
+    }
+    try {
+        TMappedFile file(folder.path(), "readTagNames");
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "(readTagNames) Cannot read the file \"" + folder.path() + "\": Is a directory");
     }
 }
 

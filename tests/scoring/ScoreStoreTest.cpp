@@ -83,6 +83,7 @@ TEST(ScoreStore, RankingIsKeptUntilTheNextStore)
     storeByPercentages(scorer, {50, 50, 80});
     const TDynamicScoreRecArray first = scorer.getSortedScoresArray();
     EXPECT_EQ(scorer.getSortedScoresArray(), first);
+    EXPECT_EQ(scorer.scores(), (TDynamicScoreRecArray{{0, 50, "a"}, {1, 50, "b"}, {2, 80, "c"}}));
     scorer.minPctMaxScore = 10;
     scorer.addScore(1, 5, "dropped"); // not stored, so the ranking stands
     EXPECT_EQ(scorer.getSortedScoresArray(), first);
