@@ -160,7 +160,7 @@ TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores)
     for (std::size_t p = 0; p < sortedScores.size(); ++p) {
         const TScoreRec& rec = sortedScores[p];
         const bool highlighted = p < kHighlightedPositions || rec.pctMaxScore == 100;
-        views.push_back({rec.details, highlighted ? "Verdana" : "Arial", highlighted ? clBlue : clBlack});
+        views.push_back({std::string(rec.details), highlighted ? "Verdana" : "Arial", highlighted ? clBlue : clBlack});
     }
     return views;
 }
@@ -170,7 +170,7 @@ TListRowArray buildListRows(const TDynamicScoreRecArray& sortedScores)
     TListRowArray rows;
     rows.reserve(sortedScores.size());
     for (const TScoreRec& rec : sortedScores)
-        rows.push_back({std::to_string(rec.pctMaxScore), rec.details});
+        rows.push_back({std::to_string(rec.pctMaxScore), std::string(rec.details)});
     return rows;
 }
 

@@ -94,15 +94,15 @@ std::int32_t TSoftScoreRedux::scoreAndStore(std::string_view a, std::string_view
 
 void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details)
 {
-    addScore(TScoreRec{score, pctMaxScore, std::string(details)});
-}
-
-void TSoftScoreRedux::addScore(TScoreRec rec)
-{
-    if (rec.pctMaxScore < minPctMaxScore)
+    if (pctMaxScore < minPctMaxScore)
         return;
     restoreInsertionOrder();
-    m_scores.push_back(std::move(rec));
+    m_scores.push_back(TScoreRec{score, pctMaxScore, m_details.store(details)});
+}
+
+void TSoftScoreRedux::addScore(const TScoreRec& rec)
+{
+    addScore(rec.score, rec.pctMaxScore, rec.details);
 }
 
 void TSoftScoreRedux::reserveScores(std::size_t count)

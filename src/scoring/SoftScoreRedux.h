@@ -10,35 +10,45 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scoring/TextArena.h"
+
 namespace brindle {
 
 // One stored result: the raw soft score of a rated text, that score as a whole percentage of
 // the search term's maximum (0 when the maximum is 0; above 100 is possible), and the text
 // stored with it (the search stores the tag's full name).
+//
+// details views the scorer's own copy of the text: a record taken from a scorer is valid as
+// long as that scorer lives. Copy the text to keep it longer.
 struct TScoreRec
 {
     std::int32_t score = 0;
     std::int32_t pctMaxScore = 0;
-    std::string details;
+    std::string_view details;
 
     bool operator==(const TScoreRec&) const = default;
 };
 
 using TDynamicScoreRecArray = std::vector<TScoreRec>;
 
-// Owns a copy of one result, for callers that keep results apart from the scorer.
+// Owns a full copy of one result, its text included, for callers that keep a result longer
+// than the scorer that stored it.
 class TScoreRecHolder
 {
 public:
-    explicit TScoreRecHolder(TScoreRec rec)
-        : m_rec(std::move(rec))
+    explicit TScoreRecHolder(const TScoreRec& rec)
+        : m_score(rec.score)
+        , m_pctMaxScore(rec.pctMaxScore)
+        , m_details(rec.details)
     {
     }
 
-    const TScoreRec& rec() const { return m_rec; }
+    TScoreRec rec() const { return {m_score, m_pctMaxScore, m_details}; }
 
 private:
-    TScoreRec m_rec;
+    std::int32_t m_score;
+    std::int32_t m_pctMaxScore;
+    std::string m_details;
 };
 
 class TBatchWorkers;
@@ -75,9 +85,9 @@ public:
     // score(a, b), stored with details unless its percentage is below minPctMaxScore.
     std::int32_t scoreAndStore(std::string_view a, std::string_view b, std::string_view details);
 
-    // Stores the result unless pctMaxScore is below minPctMaxScore.
+    // Stores the result, with a copy of its details, unless pctMaxScore is below minPctMaxScore.
     void addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details);
-    void addScore(TScoreRec rec);
+    void addScore(const TScoreRec& rec);
 
     // Makes room for count more results at once. A search knows the most it can store; one
     // reservation spares it moving every result each time the store grows, and pages that are
@@ -127,6 +137,7 @@ private:
     TDynamicScoreRecArray m_scores;
     TDynamicScoreRecArray m_sortedScores;
     std::vector<std::size_t> m_rankOrder; // m_sortedScores[k] was stored as number m_rankOrder[k]
+    TTextArena m_details; // the stored results' details
     std::string m_logFileName;
     std::unique_ptr<TSoftSearchTrace> m_trace;
     std::unique_ptr<TMatchMarkerScorer> m_literalScorer;

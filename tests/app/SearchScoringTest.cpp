@@ -133,9 +133,12 @@ TEST(DoScoreTags, StoresWhatAPlainLoopOverScoreAndStoreStores)
 
 TEST(RankedViews, TopTenAndFullMatchesAreHighlighted)
 {
+    std::vector<std::string> names;
+    for (int p = 0; p < 13; ++p)
+        names.push_back("tag" + std::to_string(p));
     TDynamicScoreRecArray sorted;
     for (int p = 0; p < 13; ++p)
-        sorted.push_back({10, p == 11 ? 100 : 40, "tag" + std::to_string(p)});
+        sorted.push_back({10, p == 11 ? 100 : 40, names[static_cast<std::size_t>(p)]});
     sorted[12].pctMaxScore = 99;
 
     const TDynamicTagViewArray views = buildTagViews(sorted);
