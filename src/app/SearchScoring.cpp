@@ -23,22 +23,55 @@ constexpr std::size_t kScoringChunk = 8192;
 
 constexpr std::int32_t kSearchMinPctMaxScore = 30;
 
-// The texts one chunk of tags is compared by: the tag names themselves, or, with a nested-tags
-// prefix, what follows the prefix in the tags that carry it (tags without it, and nested tags
-// with nothing after it, are skipped).
-class ChunkTexts
+void showStatus(ISearchStatus& status, const std::string& text)
+{
+    status.displayStatusMessage(text, clBlack);
+    status.processPendingMessages();
+}
+
+// One chunk of tags with the texts they are compared by: the tag names themselves, or, with a
+// nested-tags prefix, what follows the prefix in the tags that carry it (tags without it, and
+// nested tags with nothing after it, are skipped); and their scores once scored.
+class ScoredChunk
 {
 public:
     void collect(TTagNameViews tagNames, std::size_t begin, std::size_t end, const std::string& prefix)
     {
         m_begin = begin;
+        m_end = end;
         m_whole = prefix.empty();
-        m_texts = tagNames.subspan(begin, end - begin);
         if (m_whole)
-            return;
+            m_texts = tagNames.subspan(begin, end - begin);
+        else
+            collectNested(tagNames, prefix);
+        scores.resize(m_texts.size());
+        pcts.resize(m_texts.size());
+    }
+
+    // Stores the chunk's results in tag order, showing the progress every hundred tags.
+    void store(TTagNameViews tagNames, TSoftScoreRedux& scorer, ISearchStatus& status) const
+    {
+        std::size_t k = 0;
+        for (std::size_t i = m_begin; i < m_end; ++i) {
+            if (i % kStatusInterval == 0)
+                showStatus(status, scoringProgressText(i, tagNames.size()));
+            for (; k < m_texts.size() && tagIndex(k) == i; ++k)
+                scorer.addScore(scores[k], pcts[k], tagNames[i]);
+        }
+    }
+
+    std::vector<std::int32_t> scores;
+    std::vector<std::int32_t> pcts;
+
+    TTagNameViews texts() const { return m_texts; }
+    std::size_t tagIndex(std::size_t k) const { return m_whole ? m_begin + k : m_tagIndexes[k]; }
+
+private:
+    void collectNested(TTagNameViews tagNames, const std::string& prefix)
+    {
         m_remainders.clear();
         m_tagIndexes.clear();
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = m_begin; i < m_end; ++i) {
             if (!StartsWith(tagNames[i], prefix, false))
                 continue;
             auto [left, right] = SplitOnce(tagNames[i], prefix, true);
@@ -52,23 +85,14 @@ public:
         m_texts = m_remainderViews;
     }
 
-    TTagNameViews texts() const { return m_texts; }
-    std::size_t tagIndex(std::size_t k) const { return m_whole ? m_begin + k : m_tagIndexes[k]; }
-
-private:
     std::size_t m_begin = 0;
+    std::size_t m_end = 0;
     bool m_whole = true;
     TTagNameViews m_texts;
     std::vector<std::string> m_remainders;
     std::vector<std::string_view> m_remainderViews;
     std::vector<std::size_t> m_tagIndexes;
 };
-
-void showStatus(ISearchStatus& status, const std::string& text)
-{
-    status.displayStatusMessage(text, clBlack);
-    status.processPendingMessages();
-}
 
 } // namespace
 
@@ -129,25 +153,20 @@ void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::str
     const NestedTagsQuery query = applyNestedTagsRule(searchTerm, delimiter);
     showStatus(status, "Scoring Tag: " + query.term);
 
-    ChunkTexts chunk;
-    std::vector<std::int32_t> scores;
-    std::vector<std::int32_t> pcts;
+    // Two chunks in flight: while one is scored, the results of the one before are stored.
+    ScoredChunk chunks[2];
+    ScoredChunk* previous = nullptr;
     for (std::size_t begin = 0; begin < tagNames.size(); begin += kScoringChunk) {
-        const std::size_t end = std::min(tagNames.size(), begin + kScoringChunk);
-        chunk.collect(tagNames, begin, end, query.prefix);
-        const TTagNameViews texts = chunk.texts();
-        scores.resize(texts.size());
-        pcts.resize(texts.size());
-        scorer.scoreBatch(query.term, texts, scores, pcts);
-
-        std::size_t k = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i % kStatusInterval == 0)
-                showStatus(status, scoringProgressText(i, tagNames.size()));
-            for (; k < texts.size() && chunk.tagIndex(k) == i; ++k)
-                scorer.addScore(scores[k], pcts[k], tagNames[i]);
-        }
+        ScoredChunk& current = chunks[begin / kScoringChunk % 2];
+        current.collect(tagNames, begin, std::min(tagNames.size(), begin + kScoringChunk), query.prefix);
+        scorer.scoreBatch(query.term, current.texts(), current.scores, current.pcts, [&] {
+            if (previous)
+                previous->store(tagNames, scorer, status);
+        });
+        previous = &current;
     }
+    if (previous)
+        previous->store(tagNames, scorer, status);
 
     showStatus(status, "FINISHED Scoring Tag: " + query.term);
 }

@@ -1,7 +1,10 @@
 #include "scoring/SoftScoreRedux.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +30,41 @@ constexpr bool traceSoftSearch = false;
 
 // Below this many texts a batch is not worth waking the helper threads for.
 constexpr std::size_t kParallelBatchMin = 2048;
+constexpr std::size_t kBatchBlock = 512;
+
+// Of the errors raised by work done on several threads, keeps the one a run in order would
+// have met first: the work with the lowest position.
+class TEarliestError
+{
+public:
+    // Runs work; on an error records it for position and answers false.
+    template <class Work>
+    bool attempt(std::size_t position, Work&& work)
+    {
+        try {
+            work();
+            return true;
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            if (!m_error || position < m_position) {
+                m_error = std::current_exception();
+                m_position = position;
+            }
+            return false;
+        }
+    }
+
+    void rethrow() const
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::exception_ptr m_error;
+    std::size_t m_position = 0;
+};
 constexpr unsigned kMaxBatchThreads = 4;
 
 std::string prepareTraceFileName()
@@ -171,11 +209,20 @@ TBatchWorkers* TSoftScoreRedux::batchWorkers()
 void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::string_view> texts,
                                  std::span<std::int32_t> scores, std::span<std::int32_t> pcts)
 {
+    scoreBatch(term, texts, scores, pcts, {});
+}
+
+void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::string_view> texts,
+                                 std::span<std::int32_t> scores, std::span<std::int32_t> pcts,
+                                 const std::function<void()>& meanwhile)
+{
     if (scores.size() != texts.size() || pcts.size() != texts.size())
         throw EBrindleError("(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the "
                             "text array.");
     if constexpr (traceSoftSearch) {
         // The trace file holds one doScore at a time, so a traced batch runs in order here.
+        if (meanwhile)
+            meanwhile();
         for (std::size_t k = 0; k < texts.size(); ++k)
             scores[k] = score(term, texts[k], pcts[k]);
         return;
@@ -193,13 +240,27 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {
+        if (meanwhile)
+            meanwhile();
         scoreRange(*m_engines[0], 0, texts.size());
         return;
     }
-    const std::size_t parts = workers->partCount();
+    // Blocks are handed out one at a time, so that the calling thread can do meanwhile() first
+    // and then take whatever is left, and no thread waits for a slower one's fixed share.
+    const std::size_t blockCount = (texts.size() + kBatchBlock - 1) / kBatchBlock;
+    std::atomic<std::size_t> nextBlock{0};
+    TEarliestError error;
     workers->run([&](unsigned part) {
-        scoreRange(*m_engines[part], texts.size() * part / parts, texts.size() * (part + 1) / parts);
+        if (part == 0 && meanwhile && !error.attempt(0, meanwhile))
+            return;
+        for (std::size_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
+            const std::size_t first = b * kBatchBlock;
+            const std::size_t end = std::min(texts.size(), first + kBatchBlock);
+            if (!error.attempt(b + 1, [&] { scoreRange(*m_engines[part], first, end); }))
+                return;
+        }
     });
+    error.rethrow();
 }
 
 } // namespace brindle

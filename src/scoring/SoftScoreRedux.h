@@ -111,6 +111,13 @@ public:
     void scoreBatch(std::string_view term, std::span<const std::string_view> texts, std::span<std::int32_t> scores,
                     std::span<std::int32_t> pcts);
 
+    // The same, calling meanwhile() on the calling thread once the other threads have begun,
+    // before it joins them: a caller scoring in chunks stores the previous chunk's results
+    // there while this one is scored. meanwhile() must not use the scorer's scoring; storing is
+    // fine. An error raised by meanwhile() counts as raised before any text was scored.
+    void scoreBatch(std::string_view term, std::span<const std::string_view> texts, std::span<std::int32_t> scores,
+                    std::span<std::int32_t> pcts, const std::function<void()>& meanwhile);
+
     // The stored results in the order they were added.
     TDynamicScoreRecArray scores() const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LiteralSoftScore.h"
@@ -240,6 +241,31 @@ TEST(SoftScoreOracle, ScoreBatchMatchesScore)
         }
     }
     EXPECT_TRUE(batch.scores().empty());
+}
+
+// The search stores one chunk while the next is scored: meanwhile runs once, on the caller's
+// thread, for batches spread over threads and for small ones alike, and its error is the one
+// that reaches the caller.
+TEST(SoftScoreOracle, ScoreBatchRunsMeanwhileOnceOnTheCallingThread)
+{
+    const std::vector<std::string_view> texts(5000, "robot arm");
+    TSoftScoreRedux scorer;
+    for (const std::size_t count : {std::size_t{10}, texts.size()}) {
+        std::vector<std::int32_t> scores(count), pcts(count);
+        int calls = 0;
+        const std::thread::id caller = std::this_thread::get_id();
+        scorer.scoreBatch("robot", std::span(texts).first(count), scores, pcts, [&] {
+            ++calls;
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            scorer.addScore(1, 50, "stored meanwhile");
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(pcts.back(), 100);
+        EXPECT_THROW(scorer.scoreBatch("robot", std::span(texts).first(count), scores, pcts,
+                                       [] { throw EBrindleError("(test) meanwhile failed"); }),
+                     EBrindleError);
+    }
+    EXPECT_EQ(scorer.scores().size(), 2u);
 }
 
 TEST(SoftScoreOracle, ScoreBatchRejectsSpansOfOtherLengths)
