@@ -17,7 +17,8 @@ command -v fzf >/dev/null || { echo "compare-fzf: fzf is not installed (scripts/
 "$here/../scripts/generate-tags" 100000 > "$work/tags.txt"
 "$here/../scripts/generate-tags" 1000000 > "$work/tags-1m.txt"
 
-now_ns() { date +%s%N; }
+# Microseconds from bash itself, read without a subshell: starting date(1), or forking for
+# $(...), at every reading would add a process start to every measured span.
 
 run_brindle() {
     "$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" > /dev/null
@@ -29,20 +30,24 @@ run_fzf() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 run_brindle; run_fzf # warm the page cache and both binaries
-: > "$work/b.ns"; : > "$work/f.ns"
+: > "$work/b.us"; : > "$work/f.us"
 for ((i = 0; i < rounds; i++)); do
-    t0=$(now_ns); run_brindle; t1=$(now_ns); run_fzf; t2=$(now_ns)
-    echo $((t1 - t0)) >> "$work/b.ns"
-    echo $((t2 - t1)) >> "$work/f.ns"
+    t0=${EPOCHREALTIME/./}
+    run_brindle
+    t1=${EPOCHREALTIME/./}
+    run_fzf
+    t2=${EPOCHREALTIME/./}
+    echo $((t1 - t0)) >> "$work/b.us"
+    echo $((t2 - t1)) >> "$work/f.us"
 done
 
-b=$(median < "$work/b.ns")
-f=$(median < "$work/f.ns")
+b=$(median < "$work/b.us")
+f=$(median < "$work/f.us")
 rows=$("$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" | wc -l)
 awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" 'BEGIN {
     printf "100,000 tags x 3 terms, %d rounds, %d ranked rows\n", r, rows
-    printf "  brindle search  median %8.1f ms\n", b / 1e6
-    printf "  fzf --filter x3 median %8.1f ms\n", f / 1e6
+    printf "  brindle search  median %8.1f ms\n", b / 1e3
+    printf "  fzf --filter x3 median %8.1f ms\n", f / 1e3
     printf "  ratio brindle/fzf      %8.3f (target <= 0.25)\n", b / f
 }'
 

@@ -53,8 +53,10 @@ public:
     {
         std::size_t k = 0;
         for (std::size_t i = m_begin; i < m_end; ++i) {
-            if (i % kStatusInterval == 0)
-                showStatus(status, scoringProgressText(i, tagNames.size()));
+            if (i % kStatusInterval == 0) {
+                status.displayProgress(i, tagNames.size());
+                status.processPendingMessages();
+            }
             for (; k < m_texts.size() && tagIndex(k) == i; ++k)
                 scorer.addScore(scores[k], pcts[k], tagNames[i]);
         }

@@ -12,6 +12,9 @@
 
 namespace brindle {
 
+// The progress text for the tag at position index of count tags ("%3.2f" of the percentage).
+std::string scoringProgressText(std::size_t index, std::size_t count);
+
 // What the scoring half of a search needs from whoever drives it: the window shows the
 // status in its status bar and pumps its event loop; the command line draws a progress bar.
 class ISearchStatus
@@ -20,6 +23,13 @@ public:
     virtual ~ISearchStatus() = default;
     virtual void displayStatusMessage(const std::string& text, TColor color) = 0;
     virtual void processPendingMessages() = 0;
+
+    // The scoring has reached the tag at position index of count. Shown as a status message
+    // with scoringProgressText unless the driver shows progress its own way.
+    virtual void displayProgress(std::size_t index, std::size_t count)
+    {
+        displayStatusMessage(scoringProgressText(index, count), clBlack);
+    }
 };
 
 // The cloud shows at most this many of the best tags; the list shows all of them.
@@ -36,9 +46,6 @@ struct NestedTagsQuery
 };
 
 NestedTagsQuery applyNestedTagsRule(std::string_view term, std::string_view delimiter);
-
-// The progress text for the tag at position index of count tags ("%3.2f" of the percentage).
-std::string scoringProgressText(std::size_t index, std::size_t count);
 
 // Sets the options a search scores with: decaying weights, word by word, threshold 30.
 void configureSearchScorer(TSoftScoreRedux& scorer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Prefault.h"
 #include "common/TextHelpers.h"
 
 namespace brindle {
@@ -10,6 +11,7 @@ std::vector<std::string_view> parseTagNames(std::string_view content)
 {
     std::vector<std::string_view> names;
     names.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    prefaultForWriting(names.data(), names.capacity() * sizeof names[0]);
     while (!content.empty()) {
         const std::size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);

@@ -1,7 +1,5 @@
 #include "cli/TerminalProgress.h"
 
-#include <cstdlib>
-
 #include "common/TextHelpers.h"
 
 namespace brindle {
@@ -10,14 +8,6 @@ namespace {
 
 constexpr int kBarWidth = 30;
 const std::string kScoringPrefix = "Scoring Tag: ";
-
-// The run reports its progress as a bare number ("45.45"); anything else is a status line.
-bool parsePercent(const std::string& text, double& percent)
-{
-    char* end = nullptr;
-    percent = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
-}
 
 } // namespace
 
@@ -32,17 +22,22 @@ TerminalProgress::~TerminalProgress()
     finish();
 }
 
+// Of the status lines only the one that starts a term matters here: it names the term.
 void TerminalProgress::displayStatusMessage(const std::string& text, TColor /*color*/)
+{
+    if (!m_enabled || !StartsWith(text, kScoringPrefix, true))
+        return;
+    m_term = text.substr(kScoringPrefix.size());
+    m_percent = 0.0;
+    m_shownPermille = -1;
+    draw();
+}
+
+void TerminalProgress::displayProgress(std::size_t index, std::size_t count)
 {
     if (!m_enabled)
         return;
-    if (StartsWith(text, kScoringPrefix, true)) {
-        m_term = text.substr(kScoringPrefix.size());
-        m_percent = 0.0;
-        m_shownPermille = -1;
-    } else if (!parsePercent(text, m_percent)) {
-        return;
-    }
+    m_percent = count > 1 ? 100.0 * static_cast<double>(index) / static_cast<double>(count - 1) : 0.0;
     draw();
 }
 

@@ -21,6 +21,7 @@ public:
 
     void displayStatusMessage(const std::string& text, TColor color) override;
     void processPendingMessages() override { }
+    void displayProgress(std::size_t index, std::size_t count) override;
 
     // Clears the bar so that the next output starts on a clean line.
     void finish();

@@ -18,6 +18,27 @@ void TScoreOperand::prepare(std::string_view trimmedText, bool compareWordByWord
     m_prepared.prepare(m_words);
 }
 
+void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions options)
+{
+    m_decayColumnWeights = options.decayColumnWeights;
+    m_words.clear();
+    if (!options.compareWordByWord && !trimmedTerm.empty())
+        m_words.push_back(trimmedTerm);
+    else if (options.compareWordByWord)
+        forEachWord(trimmedTerm, ' ', [this](std::string_view word) { m_words.push_back(word); });
+    m_scorers.resize(m_words.size());
+    for (std::size_t k = 0; k < m_words.size(); ++k)
+        if (TTermWordScorer::fits(m_words[k]))
+            m_scorers[k].prepare(m_words[k], m_decayColumnWeights);
+}
+
+std::int32_t TPreparedTerm::doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const
+{
+    if (TTermWordScorer::fits(m_words[k]))
+        return m_scorers[k].doScore(other);
+    return engine.doScore(m_words[k], other, m_decayColumnWeights);
+}
+
 TSoftScoreEngine::TSoftScoreEngine(TMatchMarkerScorer* literalScorer)
     : m_literalScorer(literalScorer)
 {
@@ -32,13 +53,26 @@ std::int32_t TSoftScoreEngine::scoreOperation(std::string_view a, std::string_vi
     return scorePrepared(m_first, m_second, options.decayColumnWeights);
 }
 
-std::int32_t TSoftScoreEngine::scoreOperation(const TScoreOperand& term, std::string_view trimmedText,
+// As scorePrepared, with the text's words kept as views into the text: only words that a
+// term word's own scorer does not take are prepared for the kernel.
+std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::string_view trimmedText,
                                               TSoftScoreOptions options)
 {
     if (term.empty() || trimmedText.empty())
         return 0;
-    m_second.prepare(trimmedText, options.compareWordByWord);
-    return scorePrepared(term, m_second, options.decayColumnWeights);
+    m_textWords.clear();
+    if (!options.compareWordByWord)
+        m_textWords.push_back(trimmedText);
+    else
+        forEachWord(trimmedText, ' ', [this](std::string_view word) { m_textWords.push_back(word); });
+    std::int32_t best = 0;
+    std::int32_t total = 0;
+    for (std::size_t k = 0; k < term.wordCount(); ++k) {
+        for (const std::string_view word : m_textWords)
+            best = std::max(best, term.doScore(k, word, *this));
+        total = checkedAdd(total, best);
+    }
+    return total;
 }
 
 std::int32_t TSoftScoreEngine::doScore(std::string_view a, std::string_view b, bool decayColumnWeights)

@@ -7,6 +7,7 @@
 
 #include "common/CheckedMath.h"
 #include "scoring/SoftScoreKernel.h"
+#include "scoring/TermWordScorer.h"
 
 namespace brindle {
 
@@ -39,6 +40,27 @@ private:
     TPreparedTexts m_prepared;
 };
 
+class TSoftScoreEngine;
+
+// A search term made ready for scoring many texts: its words (or the whole term), each with a
+// TTermWordScorer when it fits one.
+class TPreparedTerm
+{
+public:
+    void prepare(std::string_view trimmedTerm, TSoftScoreOptions options);
+
+    bool empty() const { return m_words.empty(); }
+    std::size_t wordCount() const { return m_words.size(); }
+
+    // doScore(word k of the term, other) for a trimmed, non-empty other.
+    std::int32_t doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const;
+
+private:
+    std::vector<std::string_view> m_words;
+    std::vector<TTermWordScorer> m_scorers; // m_scorers[k] is prepared when m_words[k] fits
+    bool m_decayColumnWeights = false;
+};
+
 // The score operation of two texts (whole, or word by word) on top of doScore. Keeps the word
 // lists and the kernel's scratch between calls, so each thread needs its own engine.
 class TSoftScoreEngine
@@ -52,8 +74,8 @@ public:
     std::int32_t scoreOperation(std::string_view a, std::string_view b, TSoftScoreOptions options);
 
     // The score operation of a prepared term against a trimmed text; the term must have been
-    // prepared with the same word-by-word option.
-    std::int32_t scoreOperation(const TScoreOperand& term, std::string_view trimmedText, TSoftScoreOptions options);
+    // prepared with the same options.
+    std::int32_t scoreOperation(const TPreparedTerm& term, std::string_view trimmedText, TSoftScoreOptions options);
 
     // a and b trimmed.
     std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
@@ -66,6 +88,7 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
+    std::vector<std::string_view> m_textWords;
 };
 
 } // namespace brindle

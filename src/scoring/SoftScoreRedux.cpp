@@ -230,8 +230,8 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     const TSoftScoreOptions current = options();
     const std::string_view trimmedTerm = TrimView(term);
     const std::int32_t maximum = maximumFor(trimmedTerm, current);
-    TScoreOperand prepared;
-    prepared.prepare(trimmedTerm, current.compareWordByWord);
+    TPreparedTerm prepared;
+    prepared.prepare(trimmedTerm, current);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
         for (std::size_t k = first; k < end; ++k) {
             scores[k] = engine.scoreOperation(prepared, TrimView(texts[k]), current);

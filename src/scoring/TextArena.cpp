@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/Prefault.h"
+
 namespace brindle {
 
 std::string_view TTextArena::store(std::string_view text)
@@ -13,6 +15,7 @@ std::string_view TTextArena::store(std::string_view text)
         // A text longer than a block gets a block of its own size.
         const std::size_t size = std::max(kBlockSize, text.size());
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        prefaultForWriting(m_blocks.back().get(), size);
         m_free = m_blocks.back().get();
         m_left = size;
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/TagFile.h"
+#include "cli/TerminalProgress.h"
 #include "common/AppFolders.h"
 #include "common/FileIO.h"
 #include "scoring/SoftScoreRedux.h"
@@ -145,6 +146,34 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(TerminalProgress, DrawsABarOnATerminalAndNothingElsewhere)
+{
+    std::ostringstream terminal;
+    {
+        TerminalProgress progress(terminal, true);
+        progress.displayStatusMessage("Scoring Tag: robotics", clBlack);
+        progress.displayProgress(100, 2001);
+        progress.displayProgress(101, 2001); // the same tenth of a percent: not drawn again
+        progress.displayStatusMessage("FINISHED Scoring Tag: robotics", clBlack);
+    }
+    const std::string shown = terminal.str();
+    EXPECT_NE(shown.find("] 0.0%  robotics"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[#.............................] 5.0%  robotics"), std::string::npos) << shown;
+    std::size_t draws = 0;
+    for (std::size_t at = shown.find("%  robotics"); at != std::string::npos; at = shown.find("%  robotics", at + 1))
+        ++draws;
+    EXPECT_EQ(draws, 2u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << "the bar is cleared at the end";
+
+    std::ostringstream pipe;
+    {
+        TerminalProgress progress(pipe, false);
+        progress.displayStatusMessage("Scoring Tag: robotics", clBlack);
+        progress.displayProgress(100, 201);
+    }
+    EXPECT_EQ(pipe.str(), "");
 }
 
 TEST(CommandLine, ScoreExplainsOnePair)

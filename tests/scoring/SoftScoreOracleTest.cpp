@@ -11,6 +11,7 @@
 #include "scoring/MatchMarkerScorer.h"
 #include "scoring/SoftScoreKernel.h"
 #include "scoring/SoftScoreRedux.h"
+#include "scoring/TermWordScorer.h"
 
 namespace brindle {
 namespace {
@@ -206,6 +207,33 @@ TEST(SoftScoreOracle, MegabyteTagAgainstShortTerm)
     std::int32_t pct = 0;
     EXPECT_EQ(scorer.score("robotics", tag, pct), 8);
     EXPECT_EQ(pct, 72);
+}
+
+// The term-word scorer takes over most comparisons of a search: every term word length it
+// accepts, against shorter, equal and much longer words.
+TEST(SoftScoreOracle, TermWordScorerMatchesTheLiteralProcedure)
+{
+    RandomTexts random(47);
+    TTermWordScorer scorer;
+    for (const Alphabet& alphabet : kAlphabets) {
+        for (std::size_t termLength = 1; termLength <= TTermWordScorer::kMaxTermWord; ++termLength) {
+            for (int pair = 0; pair < 40; ++pair) {
+                // Both sides come trimmed, as words always are.
+                const std::string term(literal::trim(random.text(alphabet.chars, termLength)));
+                const std::size_t wordLength
+                    = std::uniform_int_distribution<std::size_t>(1, pair < 30 ? 20 : 90)(random.rng());
+                const std::string word(literal::trim(random.text(alphabet.chars, wordLength)));
+                if (!TTermWordScorer::fits(term) || word.empty())
+                    continue;
+                for (const bool decay : {false, true}) {
+                    SCOPED_TRACE(std::string(alphabet.name) + ": '" + term + "' vs '" + word
+                                 + "' decay=" + std::to_string(decay));
+                    scorer.prepare(term, decay);
+                    ASSERT_EQ(scorer.doScore(word), literal::doScore(term, word, decay));
+                }
+            }
+        }
+    }
 }
 
 TEST(SoftScoreOracle, ScoreBatchMatchesScore)
