@@ -52,10 +52,6 @@ void StringToFile(std::string_view text, const std::string& path)
     file.close();
 }
 
-namespace {
-constexpr std::size_t kWriterBufferSize = 64 * 1024;
-}
-
 TFileWriter::TFileWriter(const std::string& path, std::string_view routine)
     : m_path(path)
     , m_routine(routine)
@@ -63,7 +59,7 @@ TFileWriter::TFileWriter(const std::string& path, std::string_view routine)
 {
     if (m_fd < 0)
         raiseFileError(m_routine, "create", m_path, errno);
-    m_buffer.reserve(kWriterBufferSize);
+    m_buffer.reserve(kBufferSize);
 }
 
 TFileWriter::~TFileWriter()
@@ -72,11 +68,10 @@ TFileWriter::~TFileWriter()
         ::close(m_fd);
 }
 
-void TFileWriter::write(std::string_view text)
+void TFileWriter::writeBeyondBuffer(std::string_view text)
 {
-    if (m_buffer.size() + text.size() > kWriterBufferSize)
-        flushBuffer();
-    if (text.size() >= kWriterBufferSize)
+    flushBuffer();
+    if (text.size() >= kBufferSize)
         writeThrough(text);
     else
         m_buffer.append(text);

@@ -24,10 +24,20 @@ public:
     TFileWriter(const TFileWriter&) = delete;
     TFileWriter& operator=(const TFileWriter&) = delete;
 
-    void write(std::string_view text);
+    void write(std::string_view text)
+    {
+        if (m_buffer.size() + text.size() <= kBufferSize)
+            m_buffer.append(text);
+        else
+            writeBeyondBuffer(text);
+    }
+
     void close();
 
 private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    void writeBeyondBuffer(std::string_view text);
     void flushBuffer();
     void writeThrough(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "scoring/ScoreRanking.h"
 
 #include <charconv>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -39,23 +40,28 @@ void quickSort(TOrder& order, const TDynamicScoreRecArray& records, std::ptrdiff
     } while (i < hi);
 }
 
-template <typename Number>
-void appendNumber(std::string& text, Number value)
+// Writers of the parts of a report line into a buffer of fixed size, each returning the end.
+char* putText(char* at, std::string_view text)
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* putNumber(char* at, std::int64_t value)
+{
+    return std::to_chars(at, at + 24, value).ptr;
 }
 
 // A number right-aligned in a field of width characters, as printf's "%5d" writes it.
-void appendPadded(std::string& text, std::size_t value, std::size_t width)
+char* putPadded(char* at, std::size_t value, std::size_t width)
 {
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const auto length = static_cast<std::size_t>(result.ptr - digits);
-    if (length < width)
-        text.append(width - length, ' ');
-    text.append(digits, length);
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (length < width) {
+        std::memset(at, ' ', width - length);
+        at += width - length;
+    }
+    return putText(at, {digits, length});
 }
 
 } // namespace
@@ -110,19 +116,19 @@ void writeScoreReport(const TDynamicScoreRecArray& ranked, TFileWriter& out)
     // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
     // call per line: a report can hold hundreds of thousands of lines.
     out.write("Soft Score Redux report file\r\n\r\n");
-    std::string line;
+    char head[128];
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         const TScoreRec& rec = ranked[k];
-        line.assign("[");
-        appendPadded(line, k, 5);
-        line.append("] - Score(");
-        appendNumber(line, rec.score);
-        line.append("), PctMaxScore(");
-        appendNumber(line, rec.pctMaxScore);
-        line.append("), Details: ");
-        line.append(rec.details);
-        line.append("\r\n");
-        out.write(line);
+        char* at = putText(head, "[");
+        at = putPadded(at, k, 5);
+        at = putText(at, "] - Score(");
+        at = putNumber(at, rec.score);
+        at = putText(at, "), PctMaxScore(");
+        at = putNumber(at, rec.pctMaxScore);
+        at = putText(at, "), Details: ");
+        out.write({head, static_cast<std::size_t>(at - head)});
+        out.write(rec.details);
+        out.write("\r\n");
     }
     out.write("\r\n--- END REPORT ---\r\n");
 }

@@ -27,15 +27,19 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
     else if (options.compareWordByWord)
         forEachWord(trimmedTerm, ' ', [this](std::string_view word) { m_words.push_back(word); });
     m_scorers.resize(m_words.size());
-    for (std::size_t k = 0; k < m_words.size(); ++k)
-        if (TTermWordScorer::fits(m_words[k]))
+    m_fast.assign(m_words.size(), nullptr);
+    for (std::size_t k = 0; k < m_words.size(); ++k) {
+        if (TTermWordScorer::fits(m_words[k])) {
             m_scorers[k].prepare(m_words[k], m_decayColumnWeights);
+            m_fast[k] = &m_scorers[k];
+        }
+    }
 }
 
 std::int32_t TPreparedTerm::doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const
 {
-    if (TTermWordScorer::fits(m_words[k]))
-        return m_scorers[k].doScore(other);
+    if (m_fast[k] != nullptr)
+        return m_fast[k]->doScore(other);
     return engine.doScore(m_words[k], other, m_decayColumnWeights);
 }
 
@@ -53,23 +57,21 @@ std::int32_t TSoftScoreEngine::scoreOperation(std::string_view a, std::string_vi
     return scorePrepared(m_first, m_second, options.decayColumnWeights);
 }
 
-// As scorePrepared, with the text's words kept as views into the text: only words that a
-// term word's own scorer does not take are prepared for the kernel.
+// As scorePrepared, with the text's words taken as views straight from the text, once for
+// every word of the term: cutting again is cheaper than keeping a list.
 std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::string_view trimmedText,
                                               TSoftScoreOptions options)
 {
     if (term.empty() || trimmedText.empty())
         return 0;
-    m_textWords.clear();
-    if (!options.compareWordByWord)
-        m_textWords.push_back(trimmedText);
-    else
-        forEachWord(trimmedText, ' ', [this](std::string_view word) { m_textWords.push_back(word); });
     std::int32_t best = 0;
     std::int32_t total = 0;
     for (std::size_t k = 0; k < term.wordCount(); ++k) {
-        for (const std::string_view word : m_textWords)
-            best = std::max(best, term.doScore(k, word, *this));
+        const auto compare = [&](std::string_view part) { best = std::max(best, term.doScore(k, part, *this)); };
+        if (options.compareWordByWord)
+            forEachWord(trimmedText, ' ', compare);
+        else
+            compare(trimmedText);
         total = checkedAdd(total, best);
     }
     return total;

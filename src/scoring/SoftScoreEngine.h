@@ -58,6 +58,7 @@ public:
 private:
     std::vector<std::string_view> m_words;
     std::vector<TTermWordScorer> m_scorers; // m_scorers[k] is prepared when m_words[k] fits
+    std::vector<const TTermWordScorer*> m_fast; // &m_scorers[k] when it is prepared, else null
     bool m_decayColumnWeights = false;
 };
 
@@ -88,7 +89,6 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
-    std::vector<std::string_view> m_textWords;
 };
 
 } // namespace brindle
