@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "scoring/TermWordTables.h"
 
 namespace brindle {
 
@@ -25,7 +26,7 @@ namespace brindle {
 class TTermWordScorer
 {
 public:
-    static constexpr std::size_t kMaxTermWord = 15;
+    static constexpr std::size_t kMaxTermWord = TTermWordTables::kMaxTermWord;
 
     // Whether a term word can be prepared: 1 to kMaxTermWord bytes, on a processor with the
     // vector instructions this needs.
@@ -34,39 +35,16 @@ public:
     void prepare(std::string_view termWord, bool decayColumnWeights);
 
     // doScore(term word, word) for a trimmed, non-empty word of any length.
-    std::int32_t doScore(std::string_view word) const;
-
-    static constexpr std::size_t kLanes = 16;
-    using Lanes = std::array<std::int32_t, kLanes>;
-
-private:
-    template <std::size_t Groups>
-    std::int32_t scoreTermShorter(std::string_view word) const;
-    template <std::size_t Groups>
-    std::int32_t scoreWordShorter(std::string_view word) const;
-
-    std::int32_t columnWeight(std::size_t column) const
+    std::int32_t doScore(std::string_view word) const
     {
-        return column < m_leadWeights.size() ? m_leadWeights[column] : m_tailWeight;
+        return m_wide ? termword::doScoreWide(m_tables, word) : termword::doScoreNarrow(m_tables, word);
     }
 
-    static constexpr std::size_t kClasses = kMaxTermWord + 1;
+    const TTermWordTables& tables() const { return m_tables; }
 
-    std::size_t m_length = 0;
-    std::array<std::int32_t, 7> m_leadWeights{}; // millionths, columns 0 to 6
-    std::int32_t m_tailWeight = 0; // millionths, every later column
-    // The term's bytes are numbered 1, 2, ... in order of first appearance; 0 is any other byte.
-    std::array<std::uint8_t, 256> m_byteClass{};
-    // By byte class, when the term is the shorter text (lane = row offset + 1 for the pair's
-    // own row, row offset for the next row):
-    alignas(16) std::array<Lanes, kClasses> m_ownRow{}; // -1 at lane i + 1 where term[i] is the byte
-    alignas(16) std::array<Lanes, kClasses> m_nextRow{}; // -1 at lane i where it is, and term[i - 1] is not
-    // By byte class, when the word is the shorter text (lane = term position j, or j + 1 for
-    // the next row), the weight of term column j where term[j] is the byte:
-    alignas(16) std::array<Lanes, kClasses> m_ownRowWeights{}; // twice the weight at lane j
-    alignas(16) std::array<Lanes, kClasses> m_nextRowWeights{}; // the weight at lane j + 1
-    alignas(16) std::array<Lanes, kClasses> m_nextRowMatches{}; // -1 at lane j + 1
-    alignas(16) Lanes m_beyondLastRow{}; // -1 but at the lane of the row after the last one
+private:
+    TTermWordTables m_tables;
+    bool m_wide = false;
 };
 
 } // namespace brindle

@@ -229,7 +229,13 @@ TEST(SoftScoreOracle, TermWordScorerMatchesTheLiteralProcedure)
                     SCOPED_TRACE(std::string(alphabet.name) + ": '" + term + "' vs '" + word
                                  + "' decay=" + std::to_string(decay));
                     scorer.prepare(term, decay);
-                    ASSERT_EQ(scorer.doScore(word), literal::doScore(term, word, decay));
+                    const std::int32_t expected = literal::doScore(term, word, decay);
+                    ASSERT_EQ(scorer.doScore(word), expected);
+                    // Both vector widths, whichever this processor picks for doScore.
+                    ASSERT_EQ(termword::doScoreNarrow(scorer.tables(), word), expected);
+                    if (termword::wideVectorsAvailable()) {
+                        ASSERT_EQ(termword::doScoreWide(scorer.tables(), word), expected);
+                    }
                 }
             }
         }
