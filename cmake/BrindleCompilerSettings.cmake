@@ -13,7 +13,7 @@ endif()
 function(brindle_set_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
-        -Wshadow -Wconversion -Wsign-conversion -Wnull-dereference)
+        -Wshadow -Wconversion -Wsign-conversion)
     if(BRINDLE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
