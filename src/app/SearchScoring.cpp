@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::size_t kStatusInterval = 100;
 
-// Tags are scored a chunk at a time so that the scorer can spread one chunk over both
-// cores; the stored order stays the tags' order because the chunk is stored afterwards,
-// in order, on the calling thread.
+// Tags are scored a chunk at a time so that the scorer can spread one chunk over both cores
+// while the calling thread stores the chunk before; the stored order stays the tags' order
+// because every chunk is stored whole, in order, on the calling thread.
 constexpr std::size_t kScoringChunk = 8192;
 
 constexpr std::int32_t kSearchMinPctMaxScore = 30;

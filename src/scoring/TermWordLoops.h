@@ -30,6 +30,8 @@ std::int32_t scoreTermShorter(const TTermWordTables& t, std::string_view word)
     std::int32_t best = 0;
     for (std::size_t j = 0;; ++j) {
         const std::uint8_t byteClass = t.byteClass[static_cast<unsigned char>(word[j])];
+        // TTermWordTables::columnWeight, spelled out: no inline function shared with the other
+        // vector width may be called from here.
         const std::int32_t weight = j < t.leadWeights.size() ? t.leadWeights[j] : t.tailWeight;
         window.addMasked(t.ownRow[byteClass], 2 * weight);
         window.addMasked(t.nextRow[byteClass], weight);
