@@ -1,0 +1,1 @@
+#include "tagcloud/SpherePoints.h"

@@ -1,0 +1,1 @@
+#include "tagcloud/TagCloudElement.h"
