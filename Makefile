@@ -38,6 +38,8 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF -DBRINDLE_BENCHMARKS=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	$(BUILD_BENCH)/bench/scoring/bench_soft_score
+	$(BUILD_BENCH)/bench/tagcloud/bench_sphere_points
+	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tagcloud/bench_cloud_frame
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
 
 format:

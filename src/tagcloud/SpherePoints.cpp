@@ -1,1 +1,93 @@
 #include "tagcloud/SpherePoints.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+
+#include "common/BrindleError.h"
+
+namespace brindle {
+
+namespace {
+
+// The sum under the root of distance3D, computed the same way so that its root is that distance.
+long double squaredDistance(const CVX_Vec3D& a, const CVX_Vec3D& b)
+{
+    const long double dx = a.X - b.X;
+    const long double dy = a.Y - b.Y;
+    const long double dz = a.Z - b.Z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+} // namespace
+
+TCalcEntropicSphere3DPoints::TCalcEntropicSphere3DPoints(std::int32_t numItems)
+    : m_numItems(numItems)
+{
+    if (numItems < 2)
+        throw EBrindleError("(TCalcEntropicSphere3DPoints.Create) The number of items is less than 2.");
+}
+
+void TCalcEntropicSphere3DPoints::getAryPoints3D_Raw(TDynamicCVXVec3DRealArray& points) const
+{
+    std::mt19937 generator = clockSeededGenerator();
+    getAryPoints3D_Raw(points, generator);
+}
+
+std::mt19937 TCalcEntropicSphere3DPoints::clockSeededGenerator()
+{
+    // Both halves of the nanosecond count go into the seed, so two loads in a row never
+    // share an arrangement.
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    return std::mt19937(seed);
+}
+
+void TCalcEntropicSphere3DPoints::preparePoints(TDynamicCVXVec3DRealArray& points) const
+{
+    points.clear();
+    if (m_numItems < 1)
+        throw EBrindleError("(TCalcEntropicSphere3DPoints.getAryPoints3D_raw) The number of items is less than 1.");
+    points.assign(static_cast<std::size_t>(m_numItems), CVX_Vec3D{});
+}
+
+void TCalcEntropicSphere3DPoints::spreadPoints(TDynamicCVXVec3DRealArray& points)
+{
+    const std::size_t n = points.size();
+    for (int pass = 0; pass < passCount; ++pass) {
+        // The closest pair; on equal distances the pair met first stays.
+        std::size_t closestI = 0;
+        std::size_t closestJ = 1;
+        long double closestSquared = squaredDistance(points[0], points[1]);
+        long double closest = std::sqrt(closestSquared);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                // Only a pair whose squared distance is smaller can be strictly closer, so the
+                // root is taken for few pairs; comparing the roots keeps ties exactly as they are
+                // between the distances themselves.
+                const long double squared = squaredDistance(points[i], points[j]);
+                if (squared >= closestSquared)
+                    continue;
+                const long double d = std::sqrt(squared);
+                if (d < closest) {
+                    closest = d;
+                    closestSquared = squared;
+                    closestI = i;
+                    closestJ = j;
+                }
+            }
+        }
+        // Each point moves away from the other by a tenth of their separation. Two unit
+        // vectors pushed apart this way keep a length of at least 1, so neither can vanish.
+        const CVX_Vec3D a = points[closestI];
+        const CVX_Vec3D b = points[closestJ];
+        const CVX_Vec3D ab{b.X - a.X, b.Y - a.Y, b.Z - a.Z};
+        constexpr long double awayFromA = 1.0L + stepFraction;
+        points[closestJ] = CVX_Vec3D{a.X + awayFromA * ab.X, a.Y + awayFromA * ab.Y, a.Z + awayFromA * ab.Z};
+        points[closestI] = CVX_Vec3D{a.X - stepFraction * ab.X, a.Y - stepFraction * ab.Y, a.Z - stepFraction * ab.Z};
+        points[closestJ] = normalizeVector3D(points[closestJ]);
+        points[closestI] = normalizeVector3D(points[closestI]);
+    }
+}
+
+} // namespace brindle

@@ -1,1 +1,130 @@
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QString>
+
+#include "common/Types.h"
+#include "tagcloud/CvxMath.h"
+
+namespace brindle {
+
+// One tag on the sphere: its position and a private 32-bit bitmap into which it renders itself
+// before being blended onto the viewer's workspace.
+//
+// A canvas is a QImage the caller owns and paints nothing else on while an element draws (each
+// call opens its own painter on it). Its clip rectangle is the whole image, with Right and
+// Bottom one past the last pixel. A QGuiApplication must exist before an element is built.
+class TTagCloudElement
+{
+public:
+    TTagCloudElement(const TTagCloudElement&) = delete;
+    TTagCloudElement& operator=(const TTagCloudElement&) = delete;
+    virtual ~TTagCloudElement();
+
+    virtual void Draw(QImage& canvas) = 0;
+    // Angles in degrees. With doUpdate the element is rotated by them before it is sized.
+    virtual void Draw(QImage& canvas, const TProjectionArea& area, bool doUpdate, long double angleY,
+                      long double angleX)
+        = 0;
+    virtual void DrawHighlightBox(QImage& canvas);
+    virtual void DrawHighlightBox(QImage& canvas, const TProjectionArea& area);
+    // Rotates about Y first, then about X; both angles 0 leave the position exactly as it is.
+    virtual void updateVectorPosition(long double angleY, long double angleX);
+    virtual std::string getLogLine() const = 0;
+
+    void setInitialLoc3D(const CVX_Vec3D& v);
+    const CVX_Vec3D& getInitialLoc3D() const { return initialLoc3D; }
+    const CVX_Vec3D& getCurrentLoc3D() const { return currentLoc3D; }
+    // 0 when the element faces the viewer straight on, up to 180.
+    long double getAngleAwayFromUser() const;
+    // The part of the bitmap the last draw used; Left and Top stay 0.
+    const TRectAlt& getDrawnArea() const { return drawnArea; }
+    const QImage& getTextBitmap() const { return textBitmap; }
+
+protected:
+    TTagCloudElement();
+
+    CVX_Vec3D initialLoc3D;
+    CVX_Vec3D currentLoc3D;
+    QImage textBitmap;
+    TRectAlt drawnArea;
+};
+
+// Owned by the viewer, in tag-view order.
+using TDynamicTagCloudElementArray = std::vector<std::unique_ptr<TTagCloudElement>>;
+
+// A tag drawn as one line of text. Its base font height is the height at the front; farther
+// back the text is drawn smaller and fainter, down to a 6-pixel minimum and 40 percent opacity.
+//
+// Font heights are cell heights (ascent plus descent) in pixels: see cellHeightFont in the
+// source for how a height becomes a Qt font.
+class TTagCloudElement_text : public TTagCloudElement
+{
+public:
+    // Raises for a display width below 200 and for a font name that is blank. A blank text
+    // is shown as "(none)". The text is fitted into the bitmap at once (clipText).
+    TTagCloudElement_text(std::int32_t width, std::string_view text, std::string_view face, TColor color);
+
+    // Always raises: a bare canvas gives no projection area.
+    void Draw(QImage& canvas) override;
+    void Draw(QImage& canvas, const TProjectionArea& area, bool doUpdate, long double angleY,
+              long double angleX) override;
+    // Boxes the element inside the canvas's own extent, taken as the projection area.
+    void DrawHighlightBox(QImage& canvas) override;
+    void DrawHighlightBox(QImage& canvas, const TProjectionArea& area) override;
+    // "(x, y, z) - X Y Z" with three decimals each.
+    std::string getLogLine() const override;
+
+    // Measured in the bitmap's current font: the one the constructor fitted, or the one the
+    // last draw chose for its depth.
+    std::int32_t getTextOutWidth() const;
+    std::int32_t getTextOutHeight() const;
+    // The current width scaled by the size ratio of depth z.
+    std::int32_t getTextOutWidthAtZ(long double z) const;
+
+    std::int32_t getFontHeightInPixels() const { return fontHeightInPixels; }
+    void setFontHeightInPixels(std::int32_t h);
+
+    const std::string& getTagText() const { return tagText; }
+    const std::string& getDisplayText() const { return displayText; }
+    const std::string& getFontName() const { return fontName; }
+    std::int32_t getDisplayWidth() const { return displayWidth; }
+    TColor getFontColor() const { return fontColor; }
+    // The viewer paints the front element red for one draw and then gives its colour back.
+    void setFontColor(TColor color) { fontColor = color; }
+
+private:
+    void clipText();
+    void DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY, long double angleX);
+    void renderText(std::int32_t cellHeight);
+    void blend(QImage& canvas, const CVX_Vec3D& point, long double closeness) const;
+    void doDrawHighlightBox(QImage& canvas, const TProjectionArea& area) const;
+
+    // The bitmap canvas's font: face and cell height; the Qt font follows both.
+    void setCanvasFont(const QString& face, std::int32_t cellHeight);
+    std::int32_t textWidth(const QString& text) const;
+
+    std::string tagText;
+    std::string displayText;
+    std::string fontName;
+    TColor fontColor = clBlack;
+    std::int32_t fontHeightInPixels = 1;
+    std::int32_t displayWidth = 0;
+
+    QString qDisplayText;
+    QString canvasFace;
+    std::int32_t canvasCellHeight = 0;
+    QFont canvasFont;
+    std::optional<QFontMetrics> canvasMetrics;
+};
+
+} // namespace brindle
