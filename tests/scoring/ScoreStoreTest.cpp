@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/TempFolder.h"
+#include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "scoring/SoftScoreRedux.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/TempFolder.h"
+#include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "scoring/MatchMarkerScorer.h"
 #include "scoring/SoftSearchTrace.h"
