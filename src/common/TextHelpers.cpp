@@ -97,6 +97,27 @@ std::vector<char32_t> foldedCodePoints(std::string_view text)
     return folded;
 }
 
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c >= kInvalidByteBase) {
+        out.push_back(static_cast<char>(c - kInvalidByteBase));
+    } else if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 // The byte length of the match of `pattern` (folded) at `at`, or 0 when there is none.
 std::size_t foldedMatchLength(std::string_view text, std::size_t at, const std::vector<char32_t>& pattern)
 {
@@ -177,6 +198,18 @@ bool localeEquals(std::string_view a, std::string_view b, bool caseSensitive)
         j += y.length;
     }
     return i == a.size() && j == b.size();
+}
+
+std::string caseFoldKey(std::string_view text)
+{
+    std::string key;
+    key.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint cp = decodeAt(text, at);
+        appendUtf8(key, foldCase(cp.value));
+        at += cp.length;
+    }
+    return key;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive)

@@ -102,6 +102,11 @@ std::size_t asciiFindIgnoreCase(std::string_view text, std::string_view pattern)
 // Locale comparison for equality (see the top of this file).
 bool localeEquals(std::string_view a, std::string_view b, bool caseSensitive);
 
+// A key under which texts that the locale comparison finds equal without case are equal byte
+// for byte: every code point folded, invalid bytes kept as they are. For lookups and unique
+// indexes (a store keeps it beside the text it was made from); never shown.
+std::string caseFoldKey(std::string_view text);
+
 bool StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive);
 bool EndsWith(std::string_view text, std::string_view suffix, bool caseSensitive);
 

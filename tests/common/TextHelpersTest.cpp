@@ -132,6 +132,8 @@ TEST(TextHelpers, LocaleEqualsFoldsBeyondAscii)
     for (const Case& c : cases) {
         EXPECT_EQ(localeEquals(c.a, c.b, false), c.equalWithoutCase) << "'" << c.a << "' vs '" << c.b << "'";
         EXPECT_EQ(localeEquals(c.a, c.b, true), c.a == c.b) << "'" << c.a << "' vs '" << c.b << "'";
+        // The fold key agrees with the comparison it stands in for.
+        EXPECT_EQ(caseFoldKey(c.a) == caseFoldKey(c.b), c.equalWithoutCase) << "'" << c.a << "' vs '" << c.b << "'";
     }
 }
 
