@@ -107,6 +107,33 @@ void TFileWriter::writeThrough(std::string_view text)
     }
 }
 
+void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine)
+{
+    std::string temporary = path + ".XXXXXX";
+    // mkstemp creates the file with mode 0600, so the text is never readable by others.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseFileError(routine, "write", path, errno);
+    int errnum = 0;
+    while (errnum == 0 && !text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written >= 0)
+            text.remove_prefix(static_cast<std::size_t>(written));
+        else if (errno != EINTR)
+            errnum = errno;
+    }
+    if (errnum == 0 && ::fsync(fd) != 0)
+        errnum = errno;
+    if (::close(fd) != 0 && errnum == 0)
+        errnum = errno;
+    if (errnum == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        errnum = errno;
+    if (errnum != 0) {
+        ::unlink(temporary.c_str());
+        raiseFileError(routine, "write", path, errnum);
+    }
+}
+
 std::string StreamToString(std::istream& stream)
 {
     std::string content;

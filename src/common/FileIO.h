@@ -47,6 +47,14 @@ private:
     std::string m_buffer;
 };
 
+// Replaces the file's content in one step: the text goes to a new file beside it, which is
+// flushed to disk and then renamed over the old one, so that a crash or a full disk leaves the
+// old content or the new one, never a mix. The new file is readable and writable by its owner
+// only, whatever the old one allowed, because the files written this way hold logins. Raises an
+// EBrindleError naming the routine given, the path and the system's reason; the old file is
+// then as it was and no temporary file is left behind.
+void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine);
+
 // The whole content of a stream, read from position 0.
 std::string StreamToString(std::istream& stream);
 

@@ -178,6 +178,13 @@ int openWithOpener(const std::string& target, bool hide)
     return spawnDetached(opener, {opener, target}, hide);
 }
 
+std::string unquoted(const std::string& target)
+{
+    if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
+        return target.substr(1, target.size() - 2);
+    return target;
+}
+
 class UnixShellLauncher : public IShellLauncher
 {
 public:
@@ -185,8 +192,10 @@ public:
     // document in the current folder. Programs found in the current folder alone are not run,
     // as a Unix shell would not run them either. Parameters are split by the Windows rules
     // and passed as an argument list, never through a shell; documents take none.
-    int open(const std::string& target, std::string_view parameters, bool hide) override
+    int open(const std::string& quotedTarget, std::string_view parameters, bool hide) override
     {
+        // Callers may enclose a path with blanks in double quotes, as the Windows shell allows.
+        const std::string target = unquoted(quotedTarget);
         if (target.empty())
             return kFileNotFound;
         if (isWebAddress(target))

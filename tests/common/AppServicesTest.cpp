@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -158,6 +159,35 @@ TEST(FileIO, FailuresNameThePath)
         EXPECT_EQ(std::string(e.what()),
                   "(StringToFile) Cannot create the file \"" + inMissingFolder + "\": No such file or directory");
     }
+}
+
+TEST(FileIO, ReplaceOwnerOnlySwapsWholeFilesAndLeavesNoDebris)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/settings.ini";
+    StringToFile("old", path);
+    fs::permissions(path, fs::perms::all);
+    const std::string bytes("new\0\xFF\r\n", 7);
+    replaceFileOwnerOnly(path, bytes, "saveThing");
+    EXPECT_EQ(loadStringFromFile(path), bytes);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A target that cannot be replaced (a folder) fails naming it, and keeps what was there.
+    const std::string folderTarget = folder.path() + "/taken";
+    fs::create_directory(folderTarget);
+    try {
+        replaceFileOwnerOnly(folderTarget, "x", "saveThing");
+        FAIL() << "no error";
+    } catch (const EBrindleError& e) {
+        EXPECT_EQ(std::string(e.what()), "(saveThing) Cannot write the file \"" + folderTarget + "\": Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget));
+    EXPECT_THROW(replaceFileOwnerOnly(folder.path() + "/no/such/file", "x", "saveThing"), EBrindleError);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "taken"}));
 }
 
 TEST(FileIO, ReadsToTheEndAndReportsReadErrors)

@@ -226,6 +226,11 @@ TEST_F(ShellLaunchTest, QuotedArgumentsArriveAsTheyWere)
     const std::string out = nextOutput();
     shellExecuteApplication(BRINDLE_PRINT_ARGS, parameters, true);
     EXPECT_EQ(receivedArguments(out), kQuoteCases);
+
+    // A program path may itself come enclosed in double quotes.
+    const std::string quotedOut = nextOutput();
+    shellExecuteApplication("\"" + std::string(BRINDLE_PRINT_ARGS) + "\"", "one", true);
+    EXPECT_EQ(receivedArguments(quotedOut), (TDynamicStringArray{"one"}));
 }
 
 TEST_F(ShellLaunchTest, ProgramIsDetachedAndHidingSilencesItsOutput)
