@@ -6,6 +6,7 @@
 
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
+#include "common/Utf8.h"
 
 namespace brindle {
 
@@ -14,49 +15,6 @@ namespace {
 char asciiUpper(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// A decoded code point and the bytes it came from. A byte that does not start a valid UTF-8
-// sequence (stray continuation, overlong form, surrogate, truncated sequence) decodes on its
-// own to a value above the Unicode range, 0x110000 + byte: it never folds and equals only the
-// same invalid byte, so broken text compares as its bytes and never crashes the comparison.
-struct CodePoint
-{
-    char32_t value;
-    std::size_t length;
-};
-
-constexpr char32_t kInvalidByteBase = 0x110000;
-
-CodePoint decodeAt(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const CodePoint invalid{kInvalidByteBase + lead, 1};
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1Fu, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0Fu, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07u, smallest = 0x10000;
-    } else {
-        return invalid;
-    }
-    if (text.size() - at < length)
-        return invalid;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return invalid;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return invalid;
-    return {value, length};
 }
 
 // The C.UTF-8 locale's case tables cover all of Unicode (é/É, σ/Σ ...); the plain "C" locale
@@ -90,32 +48,11 @@ std::vector<char32_t> foldedCodePoints(std::string_view text)
 {
     std::vector<char32_t> folded;
     for (std::size_t at = 0; at < text.size();) {
-        const CodePoint cp = decodeAt(text, at);
+        const TUtf8CodePoint cp = decodeUtf8At(text, at);
         folded.push_back(foldCase(cp.value));
         at += cp.length;
     }
     return folded;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c >= kInvalidByteBase) {
-        out.push_back(static_cast<char>(c - kInvalidByteBase));
-    } else if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // The byte length of the match of `pattern` (folded) at `at`, or 0 when there is none.
@@ -125,7 +62,7 @@ std::size_t foldedMatchLength(std::string_view text, std::size_t at, const std::
     for (const char32_t wanted : pattern) {
         if (end >= text.size())
             return 0;
-        const CodePoint cp = decodeAt(text, end);
+        const TUtf8CodePoint cp = decodeUtf8At(text, end);
         if (foldCase(cp.value) != wanted)
             return 0;
         end += cp.length;
@@ -190,8 +127,8 @@ bool localeEquals(std::string_view a, std::string_view b, bool caseSensitive)
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        const CodePoint x = decodeAt(a, i);
-        const CodePoint y = decodeAt(b, j);
+        const TUtf8CodePoint x = decodeUtf8At(a, i);
+        const TUtf8CodePoint y = decodeUtf8At(b, j);
         if (foldCase(x.value) != foldCase(y.value))
             return false;
         i += x.length;
@@ -205,7 +142,7 @@ std::string caseFoldKey(std::string_view text)
     std::string key;
     key.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const CodePoint cp = decodeAt(text, at);
+        const TUtf8CodePoint cp = decodeUtf8At(text, at);
         appendUtf8(key, foldCase(cp.value));
         at += cp.length;
     }
@@ -259,7 +196,7 @@ std::string ReplaceString(std::string_view text, std::string_view search, std::s
             result.append(replacement);
             at += matched;
         } else {
-            const std::size_t length = decodeAt(text, at).length;
+            const std::size_t length = decodeUtf8At(text, at).length;
             result.append(text.substr(at, length));
             at += length;
         }

@@ -1,6 +1,7 @@
 #include "common/WideString.h"
 
 #include "common/BrindleError.h"
+#include "common/Utf8.h"
 
 namespace brindle {
 
@@ -16,32 +17,18 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
+void checkCodePage(std::string_view routine, unsigned int codePage)
 {
-    auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (cp < 0x80) {
-        byte(cp);
-    } else if (cp < 0x800) {
-        byte(0xC0 | (cp >> 6));
-        byte(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        byte(0xE0 | (cp >> 12));
-        byte(0x80 | ((cp >> 6) & 0x3F));
-        byte(0x80 | (cp & 0x3F));
-    } else {
-        byte(0xF0 | (cp >> 18));
-        byte(0x80 | ((cp >> 12) & 0x3F));
-        byte(0x80 | ((cp >> 6) & 0x3F));
-        byte(0x80 | (cp & 0x3F));
-    }
+    if (codePage != kCodePageAnsi && codePage != kCodePageUtf8)
+        throw EBrindleError("(" + std::string(routine) + ") The code page " + std::to_string(codePage)
+                            + " is not supported.");
 }
 
 } // namespace
 
 std::string WideStringToString(std::u16string_view text, unsigned int codePage)
 {
-    if (codePage != kCodePageAnsi && codePage != kCodePageUtf8)
-        throw EBrindleError("(WideStringToString) The code page " + std::to_string(codePage) + " is not supported.");
+    checkCodePage("WideStringToString", codePage);
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,6 +40,26 @@ std::string WideStringToString(std::u16string_view text, unsigned int codePage)
             result.push_back('?');
         } else {
             appendUtf8(result, unit);
+        }
+    }
+    return result;
+}
+
+std::u16string StringToWideString(std::string_view text, unsigned int codePage)
+{
+    checkCodePage("StringToWideString", codePage);
+    std::u16string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const TUtf8CodePoint cp = decodeUtf8At(text, at);
+        at += cp.length;
+        if (cp.value >= kInvalidByteBase)
+            result.push_back(u'\uFFFD');
+        else if (cp.value >= 0x10000) {
+            result.push_back(static_cast<char16_t>(0xD800 + ((cp.value - 0x10000) >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + ((cp.value - 0x10000) & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(cp.value));
         }
     }
     return result;

@@ -16,4 +16,8 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
 // raises an EBrindleError.
 std::string WideStringToString(std::u16string_view text, unsigned int codePage);
 
+// UTF-8 to UTF-16, for texts handed to the notes client's automation object. A byte that is not
+// part of valid UTF-8 becomes U+FFFD. The same code pages as above.
+std::u16string StringToWideString(std::string_view text, unsigned int codePage);
+
 } // namespace brindle

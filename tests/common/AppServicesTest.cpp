@@ -356,5 +356,18 @@ TEST(WideString, ConvertsToUtf8)
     EXPECT_THROW(WideStringToString(u"x", 1252), EBrindleError);
 }
 
+TEST(WideString, ConvertsFromUtf8AndBack)
+{
+    for (const std::string text : {"", "abc", "Café \xE2\x82\xAC", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+        EXPECT_EQ(WideStringToString(StringToWideString(text, kCodePageAnsi), kCodePageAnsi), text);
+    // Bytes that are not UTF-8 (a stray byte, a surrogate, a truncated sequence) become U+FFFD each.
+    EXPECT_EQ(StringToWideString("a\xFF"
+                                 "b\xED\xA0\x80"
+                                 "\xC3",
+                                 kCodePageUtf8),
+              u"a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_THROW(StringToWideString("x", 1252), EBrindleError);
+}
+
 } // namespace
 } // namespace brindle
