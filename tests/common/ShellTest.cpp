@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LaunchedArguments.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
 #include "common/Shell.h"
@@ -167,29 +168,8 @@ protected:
         return out;
     }
 
-    // Waits for the detached helper to write its file.
-    static std::string waitForFile(const std::string& path)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(path)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw EBrindleError("(waitForFile) The started program wrote no \"" + path + "\".");
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return loadStringFromFile(path);
-    }
-
-    static TDynamicStringArray receivedArguments(const std::string& out)
-    {
-        const std::string raw = waitForFile(out);
-        TDynamicStringArray arguments;
-        for (std::size_t begin = 0; begin < raw.size();) {
-            const std::size_t end = raw.find('\0', begin);
-            arguments.push_back(raw.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        return arguments;
-    }
+    static std::string waitForFile(const std::string& path) { return waitForLaunchedFile(path); }
+    static TDynamicStringArray receivedArguments(const std::string& out) { return launchedArguments(out); }
 
     std::string makeFile(const std::string& name, const std::string& content, fs::perms perms)
     {

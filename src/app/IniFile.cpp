@@ -1,0 +1,222 @@
+#include "app/IniFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/BrindleError.h"
+#include "common/FileIO.h"
+#include "common/SystemError.h"
+#include "common/TextHelpers.h"
+
+// Only the byte-string flavour is used, so none of the library's wide-character converters.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+namespace brindle {
+
+namespace {
+
+constexpr std::string_view kWriteRoutine = "TIniFile.writeString";
+
+[[noreturn]] void raiseSystemError(std::string_view routine, const std::string& what, int errnum)
+{
+    throw EBrindleError("(" + std::string(routine) + ") " + what + ": " + systemErrorText(errnum));
+}
+
+struct TFileContent
+{
+    enum class TOutcome
+    {
+        Read,
+        Missing,
+        Unreadable
+    };
+    TOutcome outcome = TOutcome::Missing;
+    std::string text;
+    int errnum = 0;
+};
+
+TFileContent readWholeFile(const std::string& path)
+{
+    TFileContent content;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        content.errnum = errno;
+        const bool missing = content.errnum == ENOENT || content.errnum == ENOTDIR;
+        content.outcome = missing ? TFileContent::TOutcome::Missing : TFileContent::TOutcome::Unreadable;
+        return content;
+    }
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            content.text.append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0) {
+            content.outcome = TFileContent::TOutcome::Read;
+            break;
+        } else if (errno != EINTR) {
+            // A folder where the file should be ends up here too (EISDIR).
+            content.errnum = errno;
+            content.outcome = TFileContent::TOutcome::Unreadable;
+            break;
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Held while a writer reads, changes and replaces the file. Without it two writers could each
+// load the same old content and the second rename would drop the first writer's change. The
+// lock sits on the folder because the file itself is replaced by every write.
+class TFolderLock
+{
+public:
+    TFolderLock(const std::string& folder, std::string_view routine)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            raiseSystemError(routine, "Cannot open the folder \"" + folder + "\"", errno);
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            const int errnum = errno;
+            ::close(m_fd);
+            raiseSystemError(routine, "Cannot lock the folder \"" + folder + "\"", errnum);
+        }
+    }
+    ~TFolderLock() { ::close(m_fd); } // closing releases the lock
+
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+void configure(CSimpleIniA& ini)
+{
+    // Quotes are read so that the blanks inside them survive; see storedForm.
+    ini.SetQuotes(true);
+    ini.SetSpaces(false);
+    ini.SetMultiLine(false);
+}
+
+bool isIniBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The library trims blanks around a value when it reads one, and strips one pair of double
+// quotes enclosing it. Wrapping every value that either rule would change in one more pair of
+// quotes makes both rules give back the value as it was written.
+std::string storedForm(std::string_view value)
+{
+    const bool enclosedInQuotes = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (value.empty() || !(isIniBlank(value.front()) || isIniBlank(value.back()) || enclosedInQuotes))
+        return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+void checkValueFitsOnALine(std::string_view key, std::string_view value, const std::string& fileName)
+{
+    if (value.find_first_of(std::string_view("\0\n\r", 3)) == std::string_view::npos)
+        return;
+    throw EBrindleError("(" + std::string(kWriteRoutine) + ") The value of \"" + std::string(key)
+                        + "\" holds a zero or line-break byte, which a line of the INI file \"" + fileName
+                        + "\" cannot hold; the file was not changed.");
+}
+
+} // namespace
+
+void createFolderOwnerOnly(const std::string& folder, std::string_view routine)
+{
+    // Every prefix ending before a '/' is a folder to make, then the whole path.
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string part = folder.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
+            const int errnum = errno;
+            if (errnum != EEXIST || !isFolder(part))
+                raiseSystemError(routine, "Cannot create the folder \"" + part + "\"",
+                                 errnum == EEXIST ? ENOTDIR : errnum);
+        }
+        if (at == std::string::npos)
+            break;
+    }
+}
+
+TIniFile::TIniFile(std::string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+std::string TIniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const TFileContent content = readWholeFile(m_fileName);
+    if (content.outcome != TFileContent::TOutcome::Read)
+        return std::string(defaultValue);
+    CSimpleIniA ini;
+    configure(ini);
+    if (ini.LoadData(content.text) < 0)
+        return std::string(defaultValue);
+    const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
+    return value == nullptr ? std::string(defaultValue) : std::string(value);
+}
+
+std::int32_t TIniFile::readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+{
+    const std::string text = readString(section, key, "");
+    const std::string_view digits = TrimView(text);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return defaultValue;
+    return value;
+}
+
+void TIniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    checkValueFitsOnALine(key, value, m_fileName);
+    const std::string folder = folderOf(m_fileName);
+    createFolderOwnerOnly(folder, kWriteRoutine);
+    const TFolderLock lock(folder, kWriteRoutine);
+
+    const TFileContent content = readWholeFile(m_fileName);
+    if (content.outcome == TFileContent::TOutcome::Unreadable)
+        raiseSystemError(kWriteRoutine,
+                         "Cannot read the INI file \"" + m_fileName + "\" to change it; it was left as it is",
+                         content.errnum);
+    CSimpleIniA ini;
+    configure(ini);
+    std::string text;
+    if (ini.LoadData(content.text) < 0
+        || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
+        || ini.Save(text) < 0)
+        throw EBrindleError("(" + std::string(kWriteRoutine) + ") Out of memory while changing the INI file \""
+                            + m_fileName + "\".");
+    replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);
+}
+
+void TIniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    writeString(section, key, std::to_string(value));
+}
+
+} // namespace brindle

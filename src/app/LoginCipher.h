@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brindle {
+
+// The stored login is enciphered with a key of this many printable ASCII characters (codes 33
+// to 126). The key is not part of the program: it lives in a key file beside the settings,
+// made on first use, so every installation has its own.
+inline constexpr std::size_t kLoginCipherKeyLength = 76;
+
+// Byte-wise Vigenère: output byte i = (input byte i + key byte (i mod key length)) mod 256;
+// deciphering subtracts. The output is exactly as long as the input. Both raise an
+// EBrindleError when the key does not hold kLoginCipherKeyLength bytes.
+std::string encipherLogin(std::string_view plainText, std::string_view key);
+std::string decipherLogin(std::string_view cipherText, std::string_view key);
+
+// The key file: the path stored under "MISC" / "loginCipherKeyFile" in the settings file when
+// an installation has set one (a relative path counts from the base directory), otherwise
+// "login.key" in the base directory.
+std::string loginCipherKeyFileName();
+
+// The key held by the file, or nothing when there is no file at the path. The file must hold
+// exactly kLoginCipherKeyLength printable ASCII characters, optionally followed by one line
+// end; anything else raises an EBrindleError naming the file.
+std::optional<std::string> readLoginCipherKey(const std::string& keyFileName);
+
+// The key held by the file; when there is none, makes one from the system's cryptographic
+// random source and stores it, readable by its owner only. Two processes making the key at
+// once agree on one: the file appears whole or not at all, and the one that finds it already
+// made reads that one.
+std::string obtainLoginCipherKey(const std::string& keyFileName);
+
+} // namespace brindle

@@ -1,0 +1,161 @@
+#include "notes/NotesStore.h"
+
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+#include "common/TextHelpers.h"
+#include "notes/EnexImport.h"
+#include "notes/NoteSearch.h"
+#include "notes/NotesSchema.h"
+#include "notes/PasswordHash.h"
+#include "notes/SqliteDb.h"
+#include "notes/StoreFile.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr std::string_view kOpening = "TNotesStore";
+
+std::unique_ptr<TSqliteDb> openStore(const std::string& path, TNotesStore::TOpenMode mode,
+                                     const TNotesStoreOptions& options)
+{
+    prepareStoreFile(path, mode == TNotesStore::TOpenMode::CreateIfMissing, kOpening);
+    auto db = std::make_unique<TSqliteDb>(path, options.busyTimeout, kOpening);
+    prepareNotesSchema(*db);
+    return db;
+}
+
+std::vector<std::string> textColumn(TSqliteStatement& statement)
+{
+    std::vector<std::string> texts;
+    while (statement.step())
+        texts.push_back(statement.columnText(0));
+    return texts;
+}
+
+} // namespace
+
+std::string TNotesStore::defaultPath()
+{
+    return GetAppDataRootFolder() + "notes/notes.sqlite";
+}
+
+TNotesStore::TNotesStore(const std::string& path, TOpenMode mode, const TNotesStoreOptions& options)
+    : m_options(options)
+    , m_db(openStore(path, mode, options))
+{
+}
+
+TNotesStore::~TNotesStore() = default;
+
+const std::string& TNotesStore::path() const
+{
+    return m_db->path();
+}
+
+void TNotesStore::addAccount(const std::string& name, const std::string& password)
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.addAccount");
+    if (TrimView(name).empty())
+        throw EBrindleError(routine.prefix() + "Please enter a name for the account.");
+    if (TrimView(password).empty())
+        throw EBrindleError(routine.prefix() + "Please enter a password for the account \"" + name + "\".");
+    // Hashed before the write lock is taken: hashing takes a noticeable moment.
+    const std::string hash = hashPassword(password, "TNotesStore.addAccount");
+
+    TSqliteTransaction transaction(*m_db);
+    TSqliteStatement find(*m_db, "SELECT 1 FROM accounts WHERE name = ?");
+    if (find.bind(1, name).step())
+        throw EBrindleError(routine.prefix() + "The account \"" + name + "\" exists already.");
+    TSqliteStatement(*m_db, "INSERT INTO accounts (name, password_hash) VALUES (?, ?)").bind(1, name).bind(2, hash).run();
+    transaction.commit();
+}
+
+TLoginCheck TNotesStore::checkLogin(const std::string& name, const std::string& password) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.checkLogin");
+    TSqliteStatement find(*m_db, "SELECT password_hash FROM accounts WHERE name = ?");
+    if (!find.bind(1, name).step())
+        return TLoginCheck::UnknownUser;
+    return passwordMatches(password, find.columnText(0)) ? TLoginCheck::Accepted : TLoginCheck::WrongPassword;
+}
+
+std::vector<std::string> TNotesStore::accountNames() const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.accountNames");
+    TSqliteStatement statement(*m_db, "SELECT name FROM accounts ORDER BY name");
+    return textColumn(statement);
+}
+
+void TNotesStore::setCurrentAccount(const std::string& name)
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.setCurrentAccount");
+    const std::int64_t id = accountId(name);
+    TSqliteStatement(*m_db, "INSERT INTO client_state (id, current_account_id) VALUES (1, ?) "
+                            "ON CONFLICT (id) DO UPDATE SET current_account_id = excluded.current_account_id")
+        .bind(1, id)
+        .run();
+}
+
+std::optional<std::string> TNotesStore::currentAccount() const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.currentAccount");
+    TSqliteStatement find(*m_db, "SELECT a.name FROM client_state s JOIN accounts a ON a.id = s.current_account_id");
+    if (!find.step())
+        return std::nullopt;
+    return find.columnText(0);
+}
+
+std::vector<std::string> TNotesStore::tagNames(const std::string& account) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.tagNames");
+    TSqliteStatement statement(*m_db, "SELECT name FROM tags WHERE account_id = ? ORDER BY id");
+    statement.bind(1, accountId(account));
+    return textColumn(statement);
+}
+
+std::vector<std::string> TNotesStore::notebookNames(const std::string& account) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.notebookNames");
+    TSqliteStatement statement(*m_db, "SELECT name FROM notebooks WHERE account_id = ? ORDER BY name");
+    statement.bind(1, accountId(account));
+    return textColumn(statement);
+}
+
+TImportSummary TNotesStore::importEnex(const std::string& account, const std::string& enexPath,
+                                       const TImportProgress& progress)
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.importEnex");
+    const std::int64_t id = accountId(account);
+    TSqliteTransaction transaction(*m_db);
+    const TImportSummary summary = importEnexNotes(*m_db, id, notebookNameForFile(enexPath), enexPath,
+                                                   {m_db->routine(), m_options.maxNoteContentBytes, progress});
+    transaction.commit();
+    return summary;
+}
+
+std::vector<TNoteSummary> TNotesStore::findNotes(const std::string& account, const TNoteQuery& query) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.findNotes");
+    return searchNotes(*m_db, accountId(account), query);
+}
+
+std::string TNotesStore::noteContent(std::int64_t noteId) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.noteContent");
+    TSqliteStatement find(*m_db, "SELECT content FROM notes WHERE id = ?");
+    if (!find.bind(1, noteId).step())
+        throw EBrindleError(routine.prefix() + "There is no note " + std::to_string(noteId) + ".");
+    return find.columnText(0);
+}
+
+// Called inside a public routine, whose name the error carries.
+std::int64_t TNotesStore::accountId(const std::string& name) const
+{
+    TSqliteStatement find(*m_db, "SELECT id FROM accounts WHERE name = ?");
+    if (!find.bind(1, name).step())
+        throw EBrindleError("(" + std::string(m_db->routine()) + ") There is no account \"" + name + "\".");
+    return find.columnInt(0);
+}
+
+} // namespace brindle

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notes/EnexReader.h"
+#include "notes/NoteQuery.h"
+
+namespace brindle {
+
+class TSqliteDb;
+
+struct TNoteSummary
+{
+    std::int64_t id = 0;
+    std::string title;
+    std::string notebook;
+    std::string created; // as in the export file, e.g. "20240102T030405Z"
+    std::string updated; // may be empty
+
+    bool operator==(const TNoteSummary&) const = default;
+};
+
+struct TImportSummary
+{
+    std::string notebook;
+    std::int64_t notes = 0;
+    std::int64_t newTags = 0; // tags the account did not have before
+};
+
+enum class TLoginCheck
+{
+    Accepted,
+    UnknownUser,
+    WrongPassword
+};
+
+using TImportProgress = TEnexProgress;
+
+struct TNotesStoreOptions
+{
+    // How long a call waits for another program's write to finish before it gives up.
+    std::chrono::milliseconds busyTimeout{5000};
+    // The largest note content an import accepts.
+    std::size_t maxNoteContentBytes = kMaxNoteContentBytes;
+};
+
+// The local notes client's store: one SQLite file of accounts, their notebooks, notes and tags.
+// Several programs may open it at once; a writer waits for another up to the busy timeout.
+// Every failure raises EBrindleError. Not for use by several threads at once.
+class TNotesStore
+{
+public:
+    enum class TOpenMode
+    {
+        CreateIfMissing,
+        MustExist
+    };
+
+    // <app-data>/CorvanexInc/notes/notes.sqlite
+    static std::string defaultPath();
+
+    // A new store file is readable by its owner only, in folders created likewise.
+    explicit TNotesStore(const std::string& path, TOpenMode mode = TOpenMode::CreateIfMissing,
+                         const TNotesStoreOptions& options = {});
+    ~TNotesStore();
+
+    TNotesStore(const TNotesStore&) = delete;
+    TNotesStore& operator=(const TNotesStore&) = delete;
+
+    const std::string& path() const;
+
+    // Raises when the name is blank or taken, or the password blank.
+    void addAccount(const std::string& name, const std::string& password);
+    TLoginCheck checkLogin(const std::string& name, const std::string& password) const;
+    std::vector<std::string> accountNames() const;
+
+    // Kept in the store, so every program opening it sees the same account. Raises for an
+    // unknown account.
+    void setCurrentAccount(const std::string& name);
+    std::optional<std::string> currentAccount() const;
+
+    // The routines below raise for an unknown account.
+
+    // In the order the tags were first seen.
+    std::vector<std::string> tagNames(const std::string& account) const;
+    // In alphabetical order (byte order).
+    std::vector<std::string> notebookNames(const std::string& account) const;
+
+    // Imports an ENEX export file as the notebook named after the file (without ".enex"),
+    // replacing that notebook's notes when it exists. All or nothing: after an error the store
+    // is as it was. The progress is called after every chunk read.
+    TImportSummary importEnex(const std::string& account, const std::string& enexPath,
+                              const TImportProgress& progress = {});
+
+    // Newest first (by updated, else created), then by title.
+    std::vector<TNoteSummary> findNotes(const std::string& account, const TNoteQuery& query) const;
+    // The ENML as imported; raises for an unknown note.
+    std::string noteContent(std::int64_t noteId) const;
+
+private:
+    std::int64_t accountId(const std::string& name) const;
+
+    TNotesStoreOptions m_options;
+    std::unique_ptr<TSqliteDb> m_db;
+};
+
+} // namespace brindle
