@@ -205,7 +205,8 @@ TEST_F(EvernoteAccessTest, NotebookWalkStopsAtTheCountAndReportsEachFault)
     const auto fill = [&](int count) {
         enumerator->items.clear();
         for (int i = 1; i <= count; ++i)
-            enumerator->items.push_back(std::make_shared<FakeNotebook>(u"Book " + std::u16string(1, static_cast<char16_t>(u'@' + i))));
+            enumerator->items.push_back(
+                std::make_shared<FakeNotebook>(u"Book " + std::u16string(1, static_cast<char16_t>(u'@' + i))));
     };
     for (const auto& [held, expected] : std::vector<std::pair<int, std::size_t>>{{3, 3}, {0, 0}, {25, 10}}) {
         fill(held);

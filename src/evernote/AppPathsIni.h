@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brindle {
+
+// App Paths on Linux: INI files with one section per program name ("ENScript.exe") whose key
+// "Path" holds the program's full path. The user's file comes first, then the system's, so a
+// user can point the program at another client without touching the system. Section and key
+// names are compared without case, as registry keys are.
+class TAppPathsIni
+{
+public:
+    // $XDG_CONFIG_HOME/CorvanexInc/AppPaths.ini (or ~/.config/...), then
+    // /etc/xdg/CorvanexInc/AppPaths.ini.
+    static std::vector<std::string> defaultFiles();
+
+    explicit TAppPathsIni(std::vector<std::string> files = defaultFiles());
+
+    // The path registered for the program in the first file that names one. Raises an
+    // EBrindleError naming the program and the files looked at when none does.
+    std::string programPath(const std::string& programName) const;
+
+    // Takes the registry key of the Windows App Paths entry and reads its last part as the
+    // program name; other keys are not App Paths and raise.
+    std::string readAppPath(const std::string& keyPath) const;
+
+    // Records the program's path in the first (the user's) file, keeping its other entries.
+    void registerProgram(const std::string& programName, const std::string& path) const;
+
+private:
+    std::vector<std::string> m_files;
+};
+
+} // namespace brindle
