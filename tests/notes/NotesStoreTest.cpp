@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "NotesTestSupport.h"
+#include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
 
@@ -66,13 +68,81 @@ TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
         EXPECT_EQ(loadStringFromFile(entry.path().string()).find("correct horse"), std::string::npos) << entry.path();
 }
 
+TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
+{
+    EXPECT_EQ(m_store->currentAccount(), std::nullopt);
+    m_store->setCurrentAccount("alice");
+    EXPECT_EQ(TNotesStore(storePath(), TNotesStore::TOpenMode::MustExist).currentAccount(), "alice");
+    EXPECT_THAT(errorOf([&] { m_store->setCurrentAccount("bob"); }),
+                HasSubstr("(TNotesStore.setCurrentAccount) There is no account \"bob\"."));
+    EXPECT_THAT(errorOf([&] { m_store->tagNames("bob"); }), HasSubstr("(TNotesStore.tagNames) There is no account"));
+}
+
+TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
+{
+    const std::string enex = writeEnex("Work.enex", enexDocument({{.title = "first", .tags = {"t"}}}));
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, {.busyTimeout = std::chrono::milliseconds(50)});
+    TRawConnection other(storePath());
+    other.exec("BEGIN IMMEDIATE");
+
+    const std::string error = errorOf([&] { waiting.importEnex("alice", enex); });
+    EXPECT_THAT(error, HasSubstr("(TNotesStore.importEnex) \"" + storePath() + "\": the notes store is in use by "
+                                 "another program"));
+    EXPECT_TRUE(waiting.tagNames("alice").empty()) << "readers are not held up by a writer";
+
+    other.exec("COMMIT");
+    EXPECT_EQ(waiting.importEnex("alice", enex).notes, 1);
+}
+
 TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)
 {
     TempFolder folder;
     const std::string path = folder.path() + "/one/two/notes.sqlite";
     TNotesStore store(path);
-    store.setCurrentAccount("nobody") // any write, to bring the log files into being
-        ;
+    EXPECT_EQ(permissionsOf(folder.path() + "/one"), 0700u);
+    EXPECT_EQ(permissionsOf(folder.path() + "/one/two"), 0700u);
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
+}
+
+TEST(NotesStoreFiles, DefaultPathIsInTheMakersApplicationDataFolder)
+{
+    EXPECT_EQ(TNotesStore::defaultPath(), GetAppDataRootFolder() + "notes/notes.sqlite");
+    EXPECT_TRUE(TNotesStore::defaultPath().ends_with("/CorvanexInc/notes/notes.sqlite"));
+}
+
+TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
+{
+    TempFolder folder;
+    const std::string missing = folder.path() + "/missing.sqlite";
+    const std::string text = folder.path() + "/text.sqlite";
+    StringToFile("These are not the droids you are looking for.\n", text);
+    const std::string foreign = folder.path() + "/foreign.sqlite";
+    TRawConnection(foreign).exec("CREATE TABLE orders (id INTEGER)");
+
+    struct Case
+    {
+        std::string path;
+        TNotesStore::TOpenMode mode;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {missing, TNotesStore::TOpenMode::MustExist, "(TNotesStore) The notes store \"" + missing + "\" does not exist."},
+        {folder.path(), TNotesStore::TOpenMode::CreateIfMissing, "\"" + folder.path() + "\" is a folder"},
+        {text, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + text + "\" is not a notes store"},
+        {foreign, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + foreign + "\" is not a notes store"},
+    };
+    for (const Case& c : cases)
+        EXPECT_THAT(errorOf([&] { TNotesStore(c.path, c.mode); }), HasSubstr(c.expected));
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "MustExist creates nothing";
+
+    if (::geteuid() != 0) { // root reads any file
+        const std::string locked = folder.path() + "/locked.sqlite";
+        TNotesStore{locked};
+        ::chmod(locked.c_str(), 0);
+        EXPECT_THAT(errorOf([&] { TNotesStore{locked}; }),
+                    HasSubstr("Cannot read the notes store \"" + locked + "\": Permission denied"));
+    }
 }
 
 } // namespace
