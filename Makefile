@@ -7,11 +7,14 @@ BUILD_BENCH   ?= build/bench
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
-# The headless search that `make run` shows until the window exists.
+# The headless search that `make run` shows until the window exists: the whole search run on
+# the demo account, as the window's SEARCH button will run it.
 RUN_TERMS     ?= robotics garden "Proj-budget"
 RUN_DELIMITER ?= -
+# The demo account's password (the user is "demo"); the demo notes are sample data only.
+DEMO_PASSWORD ?= demo
 
-.PHONY: deps test run build release bench format clean
+.PHONY: deps test run demo build release bench format clean
 
 deps:
 	scripts/install-deps
@@ -29,8 +32,12 @@ release: deps
 
 build: release
 
-run: release
-	$(BUILD_RELEASE)/src/app/brindle search --tags-file data/sample-tags.txt \
+# The demo notes in the local notes client, under the account "demo".
+demo: release
+	DEMO_PASSWORD="$(DEMO_PASSWORD)" scripts/prepare-demo $(BUILD_RELEASE)
+
+run: demo
+	printf '%s\n' "$(DEMO_PASSWORD)" | $(BUILD_RELEASE)/src/app/brindle search --user demo --password-stdin \
 	    --delimiter "$(RUN_DELIMITER)" $(RUN_TERMS)
 
 # Benchmarks: Google Benchmark executables, then the whole-process comparison with fzf.

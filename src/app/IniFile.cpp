@@ -113,8 +113,10 @@ private:
 
 void configure(CSimpleIniA& ini)
 {
-    // Quotes are read so that the blanks inside them survive; see storedForm.
-    ini.SetQuotes(true);
+    // Values stay in their stored form in memory (see storedForm), so that rewriting the file
+    // writes every other value back exactly as it was read.
+    ini.SetUnicode(false); // bytes in, bytes out: no conversion, no validation
+    ini.SetQuotes(false);
     ini.SetSpaces(false);
     ini.SetMultiLine(false);
 }
@@ -124,15 +126,24 @@ bool isIniBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The library trims blanks around a value when it reads one, and strips one pair of double
-// quotes enclosing it. Wrapping every value that either rule would change in one more pair of
-// quotes makes both rules give back the value as it was written.
+bool isEnclosedInQuotes(std::string_view value)
+{
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
+// The library trims blanks around a value when it reads one. A value with blanks at either end
+// is therefore stored inside a pair of double quotes, which the reader takes off again; so is a
+// value that is itself enclosed in quotes, or the reader would take off its own.
 std::string storedForm(std::string_view value)
 {
-    const bool enclosedInQuotes = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-    if (value.empty() || !(isIniBlank(value.front()) || isIniBlank(value.back()) || enclosedInQuotes))
+    if (value.empty() || !(isIniBlank(value.front()) || isIniBlank(value.back()) || isEnclosedInQuotes(value)))
         return std::string(value);
     return "\"" + std::string(value) + "\"";
+}
+
+std::string_view valueOf(std::string_view stored)
+{
+    return isEnclosedInQuotes(stored) ? stored.substr(1, stored.size() - 2) : stored;
 }
 
 void checkValueFitsOnALine(std::string_view key, std::string_view value, const std::string& fileName)
@@ -177,7 +188,7 @@ std::string TIniFile::readString(std::string_view section, std::string_view key,
     if (ini.LoadData(content.text) < 0)
         return std::string(defaultValue);
     const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
-    return value == nullptr ? std::string(defaultValue) : std::string(value);
+    return std::string(value == nullptr ? defaultValue : valueOf(value));
 }
 
 std::int32_t TIniFile::readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const

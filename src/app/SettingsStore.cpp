@@ -83,8 +83,7 @@ void SaveFormPosToIniFile(std::string_view section, const TFormPlacement& placem
     iniFile.writeInteger(section, "Width", placement.width);
 }
 
-bool LoadFormPosFromIniFile(std::string_view section, TFormPlacement& placement, TIniFile& iniFile,
-                            bool positionOnly)
+bool LoadFormPosFromIniFile(std::string_view section, TFormPlacement& placement, TIniFile& iniFile, bool positionOnly)
 {
     const std::int32_t top = iniFile.readInteger(section, "Top", 0);
     const std::int32_t left = iniFile.readInteger(section, "Left", 0);

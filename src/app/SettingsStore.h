@@ -20,8 +20,8 @@ inline constexpr std::string_view kMainFormSection = "frmMainSorrel";
 // Keys under kMiscSection. The search terms, the delimiter and the tab are stored under the
 // names of the main window's controls.
 inline constexpr std::string_view kLoginKey = "randomizer";
-inline constexpr std::array<std::string_view, 3> kSourceTagControlNames = {"txtSourceTag1", "txtSourceTag2",
-                                                                           "txtSourceTag3"};
+inline constexpr std::array<std::string_view, 3> kSourceTagControlNames
+    = {"txtSourceTag1", "txtSourceTag2", "txtSourceTag3"};
 inline constexpr std::string_view kNestedTagsDelimiterControlName = "txtNestedTagsDelimiter";
 inline constexpr std::string_view kViewsTabControlName = "pagViews";
 // An installation may keep the login's key file elsewhere (see loginCipherKeyFileName).
@@ -62,8 +62,7 @@ void SaveFormPosToIniFile(std::string_view section, const TFormPlacement& placem
 // Reads the four values (0 when missing). All four 0 means nothing is stored: the placement is
 // left alone and the result is false. Otherwise the placement is marked as stored, gets top and
 // left and, unless positionOnly, height and width, and the result is true.
-bool LoadFormPosFromIniFile(std::string_view section, TFormPlacement& placement, TIniFile& iniFile,
-                            bool positionOnly);
+bool LoadFormPosFromIniFile(std::string_view section, TFormPlacement& placement, TIniFile& iniFile, bool positionOnly);
 
 struct TLoginDetails
 {

@@ -1,20 +1,26 @@
 #include "cli/CommandLineInterface.h"
 
-#include <charconv>
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "app/SearchRun.h"
 #include "app/SearchScoring.h"
-#include "cli/ArgumentParser.h"
+#include "app/SettingsStore.h"
+#include "cli/CommandLineSearchWindow.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
+#include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
+#include "common/PasswordPrompt.h"
 #include "common/TextHelpers.h"
 #include "common/Version.h"
+#include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
 
 namespace brindle {
@@ -35,17 +41,33 @@ const char* const kHelp = R"(Usage: brindle COMMAND [OPTIONS] [ARGUMENTS]
 Brindle finds tags by their fuzzy "soft score" against up to three search terms.
 
 Commands:
+  search [--user NAME [--password-stdin]] [--delimiter TEXT] [--report FILE]
+         TERM [TERM [TERM]]
   search --tags-file FILE [--delimiter TEXT] [--report FILE] TERM [TERM [TERM]]
-      Scores every tag name in FILE (UTF-8, one per line; "-" reads standard
-      input) against each search term and prints the ranked list, one row per
-      line: the percentage, a TAB, the tag name. Tags below 30 percent are left
-      out; a tag that matches two terms gets two rows.
-        --tags-file FILE  the tag names to score
+      Logs in to the notes client (once), fetches every tag name and scores
+      each against each search term, as the window's SEARCH button does, and
+      prints the ranked list, one row per line: the percentage, a TAB, the tag
+      name. Tags below 30 percent are left out; a tag that matches two terms
+      gets two rows. The terms, the delimiter and the login are saved in the
+      settings, as the window saves them.
+        --user NAME       log in as NAME; the password is asked for on the
+                          terminal without echo, or read from the first line
+                          of standard input with --password-stdin. Without
+                          --user the login the settings hold is used.
+        --tags-file FILE  score the tag names in FILE instead (UTF-8, one per
+                          line; "-" reads standard input); no login, nothing
+                          saved
         --delimiter TEXT  nested tags: with "-", the term "Per-budget" scores
                           only tags that start with "Per-", by the rest of
                           their name
         --report FILE     where to write the score report (default:
                           <app-data>/CorvanexInc/brindle/scores/SoftTags.txt)
+
+  tags --user NAME [--password-stdin]
+      Logs in to the notes client as NAME and prints every tag name, one per
+      line, in the client's order. The password is asked for on the terminal
+      without echo, or read from the first line of standard input with
+      --password-stdin; it is never taken as an argument.
 
   score [--no-decay] [--whole-texts] TERM TEXT
       Prints "SCORE PCT": the soft score of TEXT against TERM, and that score
@@ -58,10 +80,11 @@ Commands:
   --version   show the version and exit
 
 Put "--" before a term that starts with "--".
-Exit status: 0 on success, 1 on an error while working, 2 on a usage error or
-missing input.
+Exit status: 0 on success, 1 on an error while working (a refused login
+among them), 2 on a usage error or missing input.
 
 Examples:
+  brindle search --user demo robotics garden
   brindle search --tags-file data/sample-tags.txt robotics garden
   brindle search --tags-file tags.txt --delimiter - Proj-budget
   brindle score robotics "Robotics club"
@@ -90,52 +113,77 @@ TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
     return terms;
 }
 
-// Prints the ranked list: the percentage, a TAB and the tag name per row, through one
-// buffer, since a search over many tags can rank hundreds of thousands of rows.
-void printListRows(const TDynamicScoreRecArray& sortedScores, std::ostream& out)
+// The edits as the window would hold them: the terms as given (blank ones too), the delimiter
+// given or none, and the login given or else the one the settings store holds.
+TSearchEditTexts searchEdits(const ParsedArguments& parsed)
 {
-    constexpr std::size_t kFlushSize = 64 * 1024;
-    std::string text;
-    text.reserve(kFlushSize + 256);
-    char number[16];
-    for (const TScoreRec& rec : sortedScores) {
-        const auto result = std::to_chars(number, number + sizeof number, rec.pctMaxScore);
-        text.append(number, result.ptr);
-        text += '\t';
-        text += rec.details;
-        text += '\n';
-        if (text.size() >= kFlushSize) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
-        }
+    if (parsed.positionals.size() > kMaxSearchTerms)
+        throw UsageError("at most three search terms are allowed");
+    TSearchEditTexts edits;
+    std::copy(parsed.positionals.begin(), parsed.positionals.end(), edits.sourceTags.begin());
+    if (const std::string* delimiter = parsed.value("--delimiter"))
+        edits.nestedTagsDelimiter = *delimiter;
+    if (const std::string* user = parsed.value("--user")) {
+        edits.userName = *user;
+        edits.password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
+    } else if (!parsed.has("--tags-file")) {
+        const TLoginDetails stored = loadLoginDetails();
+        edits.userName = stored.userName;
+        edits.password = stored.password;
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
+    return edits;
 }
 
 int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    const ParsedArguments parsed = parseArguments(args, {"--tags-file", "--delimiter", "--report"}, {});
+    const ParsedArguments parsed
+        = parseArguments(args, {"--tags-file", "--delimiter", "--report", "--user"}, {"--password-stdin"});
     const std::string* tagsFile = parsed.value("--tags-file");
-    if (!tagsFile)
-        throw UsageError("search needs --tags-file FILE");
-    const TDynamicStringArray terms = searchTermsFrom(parsed.positionals);
-    const std::string* delimiter = parsed.value("--delimiter");
+    if (tagsFile && parsed.value("--user"))
+        throw UsageError("search takes --tags-file or --user, not both");
     const std::string* report = parsed.value("--report");
+    const TSearchEditTexts edits = searchEdits(parsed);
 
-    const TTagNameFile tagFile(*tagsFile);
-    TSoftScoreRedux scorer;
-    configureSearchScorer(scorer);
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
-    doScoreTags(terms, tagFile.names(), delimiter ? *delimiter : std::string(), scorer, progress);
+    std::unique_ptr<TEvernoteWindowsAPI> evernote;
+    std::unique_ptr<TTagNameFile> tagFile;
+    if (tagsFile)
+        tagFile = std::make_unique<TTagNameFile>(*tagsFile);
+    else
+        evernote = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
+    TCommandLineSearchWindow window(edits, progress, evernote.get(),
+                                    report ? std::optional<std::string>(*report) : std::nullopt);
+    TSearchRun run(window);
+    if (tagFile)
+        run.scoreAndShowTags(searchTermsFrom(parsed.positionals), tagFile->names());
+    else
+        run.cmdSearchClick();
     progress.finish();
+    if (window.message())
+        throw MissingInput(*window.message());
 
-    scorer.writeScoresToFile(report ? *report : prepareScoreReportPath());
-    const TDynamicScoreRecArray& sortedScores = scorer.getSortedScoresArray();
-    printListRows(sortedScores, out);
-    if (sortedScores.empty())
+    window.flushRows(out);
+    if (!window.hasRows())
         err << "brindle: no tag scored 30 percent or more against the search terms\n";
+    return kExitSuccess;
+}
+
+int runTags(const std::vector<std::string>& args, std::ostream& out)
+{
+    const ParsedArguments parsed = parseArguments(args, {"--user"}, {"--password-stdin"});
+    const std::string* user = parsed.value("--user");
+    if (!user || !parsed.positionals.empty())
+        throw UsageError("tags needs --user NAME and nothing else");
+    const std::string password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
+    TEvernoteWindowsAPI evernote(createPlatformEvernoteAccess());
+    evernote.Initialize(*user, password);
+    TDynamicStringArray tagNames;
+    evernote.getTagsSimple(tagNames);
+    std::string text;
+    for (const std::string& name : tagNames)
+        text.append(name).push_back('\n');
+    out << text << std::flush;
     return kExitSuccess;
 }
 
@@ -168,6 +216,8 @@ int dispatch(int argc, const char* const* argv, std::ostream& out, std::ostream&
         return runSearch(argumentsFrom(argc, argv, 2), out, err);
     if (command == "score")
         return runScore(argumentsFrom(argc, argv, 2), out);
+    if (command == "tags")
+        return runTags(argumentsFrom(argc, argv, 2), out);
     throw UsageError(command.empty() ? "no command given" : "unknown command '" + command + "'");
 }
 

@@ -15,7 +15,10 @@ std::int64_t notebookId(TSqliteDb& db, std::int64_t accountId, const std::string
     find.bind(1, accountId).bind(2, name);
     if (find.step())
         return find.columnInt(0);
-    TSqliteStatement(db, "INSERT INTO notebooks (account_id, name) VALUES (?, ?)").bind(1, accountId).bind(2, name).run();
+    TSqliteStatement(db, "INSERT INTO notebooks (account_id, name) VALUES (?, ?)")
+        .bind(1, accountId)
+        .bind(2, name)
+        .run();
     return db.lastInsertRowId();
 }
 
@@ -120,7 +123,8 @@ TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std:
     TSqliteStatement(db, "DELETE FROM notes WHERE notebook_id = ?").bind(1, id).run();
 
     TNoteWriter writer(db, accountId, id);
-    readEnexFile(path, [&writer](const TEnexNote& note) { writer.write(note); }, options);
+    readEnexFile(
+        path, [&writer](const TEnexNote& note) { writer.write(note); }, options);
     return {notebook, writer.notes(), writer.newTags()};
 }
 

@@ -70,7 +70,15 @@ public:
     void run();
 
 private:
-    enum class TField { None, Title, Content, Created, Updated, Tag };
+    enum class TField
+    {
+        None,
+        Title,
+        Content,
+        Created,
+        Updated,
+        Tag
+    };
 
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes);
     static void XMLCALL onEnd(void* self, const XML_Char* name);
@@ -165,9 +173,8 @@ void XMLCALL TEnexParser::onEnd(void* self, const XML_Char* name)
 
 void XMLCALL TEnexParser::onText(void* self, const XML_Char* text, int length)
 {
-    guarded(self, [=](TEnexParser& parser) {
-        parser.appendText(std::string_view(text, static_cast<std::size_t>(length)));
-    });
+    guarded(self,
+            [=](TEnexParser& parser) { parser.appendText(std::string_view(text, static_cast<std::size_t>(length))); });
 }
 
 void XMLCALL TEnexParser::onOther(void* self, const XML_Char* /*text*/, int /*length*/)
@@ -176,14 +183,15 @@ void XMLCALL TEnexParser::onOther(void* self, const XML_Char* /*text*/, int /*le
 }
 
 void XMLCALL TEnexParser::onEntityDeclaration(void* self, const XML_Char* name, int /*isParameter*/,
-                                              const XML_Char* /*value*/, int /*valueLength*/,
-                                              const XML_Char* /*base*/, const XML_Char* /*systemId*/,
-                                              const XML_Char* /*publicId*/, const XML_Char* /*notation*/)
+                                              const XML_Char* /*value*/, int /*valueLength*/, const XML_Char* /*base*/,
+                                              const XML_Char* /*systemId*/, const XML_Char* /*publicId*/,
+                                              const XML_Char* /*notation*/)
 {
     guarded(self, [name](TEnexParser& parser) {
-        parser.fail(parser.currentLine(), "the file declares the entity \"" + std::string(name)
-                                              + "\"; entity declarations are refused, since they can make a "
-                                                "file expand without limit or read other files.");
+        parser.fail(parser.currentLine(),
+                    "the file declares the entity \"" + std::string(name)
+                        + "\"; entity declarations are refused, since they can make a "
+                          "file expand without limit or read other files.");
     });
 }
 
@@ -192,24 +200,25 @@ void XMLCALL TEnexParser::onEntityDeclaration(void* self, const XML_Char* name, 
 void XMLCALL TEnexParser::onSkippedEntity(void* self, const XML_Char* name, int isParameter)
 {
     guarded(self, [=](TEnexParser& parser) {
-        parser.fail(parser.currentLine(), "the entity " + std::string(isParameter ? "%" : "&") + name
-                                              + "; is not defined; only &amp; &lt; &gt; &quot; &apos; and "
-                                                "character references such as &#160; are allowed.");
+        parser.fail(parser.currentLine(),
+                    "the entity " + std::string(isParameter ? "%" : "&") + name
+                        + "; is not defined; only &amp; &lt; &gt; &quot; &apos; and "
+                          "character references such as &#160; are allowed.");
     });
 }
 
 void TEnexParser::markEvent()
 {
     m_lastEventEnd = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(m_parser))
-                     + static_cast<std::uint64_t>(XML_GetCurrentByteCount(m_parser));
+        + static_cast<std::uint64_t>(XML_GetCurrentByteCount(m_parser));
 }
 
 void TEnexParser::startElement(std::string_view name)
 {
     ++m_depth;
     if (m_depth == 1 && name != "en-export")
-        fail(currentLine(), "this is not a note export file: its first element is <" + std::string(name)
-                                + ">, not <en-export>.");
+        fail(currentLine(),
+             "this is not a note export file: its first element is <" + std::string(name) + ">, not <en-export>.");
     if (m_depth == 2 && name == "note") {
         m_noteDepth = m_depth;
         m_noteLine = currentLine();
@@ -219,12 +228,12 @@ void TEnexParser::startElement(std::string_view name)
         m_note.content.clear();
         m_note.tags.clear();
     } else if (m_noteDepth != 0 && m_depth == m_noteDepth + 1) {
-        startField(name == "title"     ? TField::Title
-                   : name == "content" ? TField::Content
-                   : name == "created" ? TField::Created
-                   : name == "updated" ? TField::Updated
-                   : name == "tag"     ? TField::Tag
-                                       : TField::None);
+        startField(name == "title"         ? TField::Title
+                       : name == "content" ? TField::Content
+                       : name == "created" ? TField::Created
+                       : name == "updated" ? TField::Updated
+                       : name == "tag"     ? TField::Tag
+                                           : TField::None);
     }
 }
 
@@ -233,12 +242,24 @@ void TEnexParser::startField(TField field)
     m_field = field;
     m_targetLimit = field == TField::Content ? m_options.maxContentBytes : kMaxNoteFieldBytes;
     switch (field) {
-    case TField::Title: m_target = &m_note.title; break;
-    case TField::Content: m_target = &m_note.content; break;
-    case TField::Created: m_target = &m_note.created; break;
-    case TField::Updated: m_target = &m_note.updated; break;
-    case TField::Tag: m_target = &m_tag; break;
-    case TField::None: m_target = nullptr; break;
+    case TField::Title:
+        m_target = &m_note.title;
+        break;
+    case TField::Content:
+        m_target = &m_note.content;
+        break;
+    case TField::Created:
+        m_target = &m_note.created;
+        break;
+    case TField::Updated:
+        m_target = &m_note.updated;
+        break;
+    case TField::Tag:
+        m_target = &m_tag;
+        break;
+    case TField::None:
+        m_target = nullptr;
+        break;
     }
     if (m_target != nullptr)
         m_target->clear();
@@ -281,8 +302,8 @@ void TEnexParser::appendText(std::string_view text)
         return;
     if (m_target->size() + text.size() > m_targetLimit) {
         if (m_field == TField::Content)
-            fail(m_noteLine, noteName() + " has more than " + sizeText(m_targetLimit)
-                                 + " of content, the most a note may have.");
+            fail(m_noteLine,
+                 noteName() + " has more than " + sizeText(m_targetLimit) + " of content, the most a note may have.");
         fail(currentLine(), "a field of " + noteName() + " is longer than " + sizeText(m_targetLimit) + ".");
     }
     m_target->append(text);

@@ -105,8 +105,8 @@ private:
         if (term.field == TNoteQueryField::Tag)
             term.value = Trim(term.value);
         if (term.value.empty())
-            raiseBadQuery(m_query, "has an empty term: \""
-                                       + std::string(m_query.substr(termStart, m_at - termStart)) + "\".");
+            raiseBadQuery(m_query,
+                          "has an empty term: \"" + std::string(m_query.substr(termStart, m_at - termStart)) + "\".");
         return term;
     }
 

@@ -8,10 +8,10 @@ namespace brindle {
 
 enum class TNoteQueryField
 {
-    Text,     // a plain word or quoted phrase: found in the title or the content (ASCII case-blind)
-    Tag,      // tag:NAME, a whole tag name without regard to case
+    Text, // a plain word or quoted phrase: found in the title or the content (ASCII case-blind)
+    Tag, // tag:NAME, a whole tag name without regard to case
     Notebook, // notebook:NAME, a whole notebook name (ASCII case-blind)
-    InTitle,  // intitle:WORD, found in the title (ASCII case-blind)
+    InTitle, // intitle:WORD, found in the title (ASCII case-blind)
 };
 
 struct TNoteQueryTerm

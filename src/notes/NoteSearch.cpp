@@ -32,9 +32,11 @@ std::string condition(TNoteQueryField field, const std::string& parameter)
     case TNoteQueryField::Tag:
         return "n.id IN (SELECT nt.note_id FROM tags t JOIN note_tags nt ON nt.tag_id = t.id "
                "WHERE t.account_id = ?1 AND t.fold_key = "
-               + parameter + ")";
-    case TNoteQueryField::Notebook: return "nb.name = " + parameter + " COLLATE NOCASE";
-    case TNoteQueryField::InTitle: return "instr(lower(n.title), " + parameter + ") > 0";
+            + parameter + ")";
+    case TNoteQueryField::Notebook:
+        return "nb.name = " + parameter + " COLLATE NOCASE";
+    case TNoteQueryField::InTitle:
+        return "instr(lower(n.title), " + parameter + ") > 0";
     case TNoteQueryField::Text:
         return "(instr(lower(n.title), " + parameter + ") > 0 OR instr(lower(n.content), " + parameter + ") > 0)";
     }
@@ -44,12 +46,22 @@ std::string condition(TNoteQueryField field, const std::string& parameter)
 std::string boundValue(const TNoteQueryTerm& term)
 {
     switch (term.field) {
-    case TNoteQueryField::Tag: return caseFoldKey(term.value);
-    case TNoteQueryField::Notebook: return term.value;
+    case TNoteQueryField::Tag:
+        return caseFoldKey(term.value);
+    case TNoteQueryField::Notebook:
+        return term.value;
     case TNoteQueryField::InTitle:
-    case TNoteQueryField::Text: return asciiLower(term.value);
+    case TNoteQueryField::Text:
+        return asciiLower(term.value);
     }
     return term.value;
+}
+
+std::string placeholder(int number)
+{
+    std::string text(1, '?');
+    text += std::to_string(number);
+    return text;
 }
 
 std::string statementText(const TNoteQuery& query)
@@ -57,10 +69,12 @@ std::string statementText(const TNoteQuery& query)
     std::string sql(kSelect);
     int parameter = 2;
     for (const TNoteQueryTerm& term : query.terms) {
-        const std::string match = condition(term.field, "?" + std::to_string(parameter++));
-        sql += term.negated ? " AND NOT (" + match + ")" : " AND " + match;
+        sql += term.negated ? " AND NOT (" : " AND (";
+        sql += condition(term.field, placeholder(parameter++));
+        sql += ')';
     }
-    return sql += kOrder;
+    sql += kOrder;
+    return sql;
 }
 
 } // namespace

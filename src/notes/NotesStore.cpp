@@ -67,7 +67,10 @@ void TNotesStore::addAccount(const std::string& name, const std::string& passwor
     TSqliteStatement find(*m_db, "SELECT 1 FROM accounts WHERE name = ?");
     if (find.bind(1, name).step())
         throw EBrindleError(routine.prefix() + "The account \"" + name + "\" exists already.");
-    TSqliteStatement(*m_db, "INSERT INTO accounts (name, password_hash) VALUES (?, ?)").bind(1, name).bind(2, hash).run();
+    TSqliteStatement(*m_db, "INSERT INTO accounts (name, password_hash) VALUES (?, ?)")
+        .bind(1, name)
+        .bind(2, hash)
+        .run();
     transaction.commit();
 }
 
@@ -91,8 +94,9 @@ void TNotesStore::setCurrentAccount(const std::string& name)
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.setCurrentAccount");
     const std::int64_t id = accountId(name);
-    TSqliteStatement(*m_db, "INSERT INTO client_state (id, current_account_id) VALUES (1, ?) "
-                            "ON CONFLICT (id) DO UPDATE SET current_account_id = excluded.current_account_id")
+    TSqliteStatement(*m_db,
+                     "INSERT INTO client_state (id, current_account_id) VALUES (1, ?) "
+                     "ON CONFLICT (id) DO UPDATE SET current_account_id = excluded.current_account_id")
         .bind(1, id)
         .run();
 }
@@ -109,7 +113,10 @@ std::optional<std::string> TNotesStore::currentAccount() const
 std::vector<std::string> TNotesStore::tagNames(const std::string& account) const
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.tagNames");
-    TSqliteStatement statement(*m_db, "SELECT name FROM tags WHERE account_id = ? ORDER BY id");
+    // The unary plus keeps SQLite off the (account, fold key) index: reading the table in id
+    // order needs no sorting and is several times faster for a large account, at the price
+    // of passing over other accounts' tags.
+    TSqliteStatement statement(*m_db, "SELECT name FROM tags WHERE +account_id = ? ORDER BY id");
     statement.bind(1, accountId(account));
     return textColumn(statement);
 }

@@ -95,7 +95,8 @@ public:
 
     // Imports an ENEX export file as the notebook named after the file (without ".enex"),
     // replacing that notebook's notes when it exists. All or nothing: after an error the store
-    // is as it was. The progress is called after every chunk read.
+    // is as it was. The progress is called after every chunk read; an exception it raises
+    // stops the import the same way, which is how a caller cancels.
     TImportSummary importEnex(const std::string& account, const std::string& enexPath,
                               const TImportProgress& progress = {});
 

@@ -12,7 +12,8 @@ namespace {
 
 // SQLITE_TRANSIENT without its C cast: SQLite copies the bound bytes at once, so a bound
 // temporary may die before the statement runs.
-const sqlite3_destructor_type kCopyBoundBytes = reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
+const sqlite3_destructor_type kCopyBoundBytes
+    = reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
 
 // A relative path starting with "file:" would be read as a URI where URIs are enabled;
 // "./" keeps it a plain file name.
@@ -104,8 +105,7 @@ bool TSqliteStatement::step()
 
 void TSqliteStatement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
     reset();
 }
 

@@ -16,16 +16,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string errorOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const EBrindleError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 unsigned permissionsOf(const std::string& path)
 {
     struct stat info = {};
@@ -80,14 +70,18 @@ TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
 
 TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
 {
-    const std::string enex = writeEnex("Work.enex", enexDocument({{.title = "first", .tags = {"t"}}}));
-    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, {.busyTimeout = std::chrono::milliseconds(50)});
+    const std::string enex = writeEnex("Work.enex", enexDocument({TTestNote("first", {"t"})}));
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
     TRawConnection other(storePath());
     other.exec("BEGIN IMMEDIATE");
 
     const std::string error = errorOf([&] { waiting.importEnex("alice", enex); });
-    EXPECT_THAT(error, HasSubstr("(TNotesStore.importEnex) \"" + storePath() + "\": the notes store is in use by "
-                                 "another program"));
+    EXPECT_THAT(error,
+                HasSubstr("(TNotesStore.importEnex) \"" + storePath()
+                          + "\": the notes store is in use by "
+                            "another program"));
     EXPECT_TRUE(waiting.tagNames("alice").empty()) << "readers are not held up by a writer";
 
     other.exec("COMMIT");
@@ -127,7 +121,8 @@ TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {missing, TNotesStore::TOpenMode::MustExist, "(TNotesStore) The notes store \"" + missing + "\" does not exist."},
+        {missing, TNotesStore::TOpenMode::MustExist,
+         "(TNotesStore) The notes store \"" + missing + "\" does not exist."},
         {folder.path(), TNotesStore::TOpenMode::CreateIfMissing, "\"" + folder.path() + "\" is a folder"},
         {text, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + text + "\" is not a notes store"},
         {foreign, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + foreign + "\" is not a notes store"},

@@ -10,32 +10,15 @@
 #include <QImage>
 #include <QString>
 
+#include "QtAppEnvironment.h"
 #include "common/BrindleError.h"
 #include "tagcloud/TagCloudViewer.h"
 
 namespace brindle {
 namespace {
 
-// Fonts and painting need a QGuiApplication; one serves the whole run.
-class QtGuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv.data());
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[32] = "test_tagcloud_elements";
-    std::vector<char*> m_argv{m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-[[maybe_unused]] const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
+[[maybe_unused]] const auto* const kQtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QGuiApplication>);
 
 constexpr CVX_Vec3D kFront{0.0L, 0.0L, -1.0L};
 constexpr CVX_Vec3D kBack{0.0L, 0.0L, 1.0L};

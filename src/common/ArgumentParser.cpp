@@ -1,4 +1,4 @@
-#include "cli/ArgumentParser.h"
+#include "common/ArgumentParser.h"
 
 namespace brindle {
 

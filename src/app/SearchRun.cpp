@@ -1,0 +1,182 @@
+#include "app/SearchRun.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/SettingsStore.h"
+#include "common/BrindleError.h"
+#include "common/TextHelpers.h"
+#include "evernote/Evernote.h"
+#include "scoring/SoftScoreRedux.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr const char* kLoginDetailsTitle = "Login Details Needed";
+
+// Runs the body, then the closing step, which also runs when the body raises.
+template <class Body, class Closing>
+void withClosingStep(Body&& body, Closing&& closing)
+{
+    try {
+        body();
+    } catch (...) {
+        closing();
+        throw;
+    }
+    closing();
+}
+
+void showStatus(ISearchStatus& status, const std::string& text)
+{
+    status.displayStatusMessage(text, clBlack);
+}
+
+} // namespace
+
+void ISearchRunWindow::saveQueryTag(std::string_view controlName, std::string_view text)
+{
+    brindle::saveQueryTag(controlName, text);
+}
+
+void ISearchRunWindow::saveNestedTagsDelimiter(std::string_view text)
+{
+    brindle::saveNestedTagsDelimiter(text);
+}
+
+void ISearchRunWindow::saveLoginDetails(const std::string& userName, const std::string& password)
+{
+    brindle::saveLoginDetails(userName, password);
+}
+
+std::string ISearchRunWindow::scoreReportPath()
+{
+    return prepareScoreReportPath();
+}
+
+void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText)
+{
+    if (editText == nullptr)
+        throw EBrindleError("(addSrcTag) The source edit control is unassigned.");
+    std::string term = Trim(*editText);
+    if (!term.empty())
+        searchTerms.push_back(std::move(term));
+}
+
+std::string selectedTagStatusText(std::string_view tag)
+{
+    std::string text = "Currently selected tag: ";
+    for (const char c : tag)
+        text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return text;
+}
+
+void TSearchRun::cmdSearchClick()
+{
+    const std::string userName = m_window.editText(TSearchEdit::userName);
+    if (TrimView(userName).empty()) {
+        m_window.showMessageBox("Please enter your Evernote login details.  User name is currently empty.",
+                                kLoginDetailsTitle);
+        return;
+    }
+    const std::string password = m_window.editText(TSearchEdit::password);
+    if (TrimView(password).empty()) {
+        m_window.showMessageBox("Please enter your Evernote login details.  Password is currently empty.",
+                                kLoginDetailsTitle);
+        return;
+    }
+    const std::string tagTexts[]
+        = {m_window.editText(TSearchEdit::sourceTag1), m_window.editText(TSearchEdit::sourceTag2),
+           m_window.editText(TSearchEdit::sourceTag3)};
+    TDynamicStringArray searchTerms;
+    for (const std::string& text : tagTexts)
+        addSrcTag(searchTerms, &text);
+    if (searchTerms.empty()) {
+        m_window.showMessageBox("Please enter at least one tag to search for.", "Missing search query");
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(tagTexts); ++i)
+        m_window.saveQueryTag(kSourceTagControlNames[i], tagTexts[i]);
+
+    // The scorer is freed as searchAfterInputChecks ends, before the indicator goes off.
+    withClosingStep([&] { searchAfterInputChecks(userName, password, searchTerms); },
+                    [&] { m_window.turnOffSearchingIndicator(); });
+}
+
+void TSearchRun::searchAfterInputChecks(const std::string& userName, const std::string& password,
+                                        const TDynamicStringArray& searchTerms)
+{
+    m_window.saveNestedTagsDelimiter(m_window.editText(TSearchEdit::nestedTagsDelimiter));
+    m_window.turnOnSearchingIndicator();
+    LogInToEvernote(userName, password);
+
+    TDynamicStringArray tagNames;
+    requireEvernoteApi("TfrmMainSorrel.cmdSearchClick").getTagsSimple(tagNames);
+    scoreAndShowTags(searchTerms, tagNameViews(tagNames));
+}
+
+void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames)
+{
+    const auto scorer = std::make_unique<TSoftScoreRedux>();
+    configureSearchScorer(*scorer);
+    doScoreTags(searchTerms, tagNames, m_window.editText(TSearchEdit::nestedTagsDelimiter), *scorer, m_window);
+    showStatus(m_window, "Scoring operation finished.");
+
+    scorer->writeScoresToFile(m_window.scoreReportPath());
+    showStatus(m_window, "Scores dumped to file.");
+
+    const TDynamicScoreRecArray& sortedScores = scorer->getSortedScoresArray();
+    const TDynamicScoreRecArray bestScores(
+        sortedScores.begin(),
+        sortedScores.begin() + static_cast<std::ptrdiff_t>(std::min(sortedScores.size(), kMaxCloudTags)));
+    const TDynamicTagViewArray tagViews = buildTagViews(bestScores);
+    showStatus(m_window, "Sorted scores retrieved.");
+
+    m_window.loadTagCloudViewer(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
+    fillRankedList(buildListRows(sortedScores));
+    showStatus(m_window, "Tags loaded into viewer successfully.");
+    m_window.startTagCloudViewer();
+}
+
+void TSearchRun::fillRankedList(const TListRowArray& rows)
+{
+    m_window.beginListUpdate();
+    withClosingStep(
+        [&] {
+            m_window.clearList();
+            for (const TListRow& row : rows)
+                m_window.addListRow(row.caption, row.subItem);
+            if (!rows.empty()) {
+                m_window.selectListRow(0);
+                showStatus(m_window, selectedTagStatusText(m_window.getSelectedListViewTag()));
+            }
+        },
+        [&] { m_window.endListUpdate(); });
+}
+
+void TSearchRun::LogInToEvernote(const std::string& userName, const std::string& password)
+{
+    if (m_isLoggedIn)
+        return;
+    TEvernoteWindowsAPI& api = requireEvernoteApi("TfrmMainSorrel.LogInToEvernote");
+    const std::string trimmedUserName = Trim(userName);
+    if (trimmedUserName.empty())
+        throw EBrindleError("(TfrmMainSorrel.LogInToEvernote) The user name is blank.");
+    const std::string trimmedPassword = Trim(password);
+    if (trimmedPassword.empty())
+        throw EBrindleError("(TfrmMainSorrel.LogInToEvernote) The password is blank.");
+    api.Initialize(trimmedUserName, trimmedPassword);
+    m_isLoggedIn = true;
+    m_window.saveLoginDetails(trimmedUserName, trimmedPassword);
+}
+
+TEvernoteWindowsAPI& TSearchRun::requireEvernoteApi(std::string_view routine)
+{
+    TEvernoteWindowsAPI* api = m_window.evernoteApi();
+    if (api == nullptr)
+        throw EBrindleError("(" + std::string(routine) + ") The Evernote API object is unassigned.");
+    return *api;
+}
+
+} // namespace brindle

@@ -1,0 +1,62 @@
+#include "common/PasswordPrompt.h"
+
+#include <cstdio>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/BrindleError.h"
+
+namespace brindle {
+
+namespace {
+
+// Turns the terminal's echo off for the life of the object and back on afterwards, also when
+// reading fails.
+class TEchoOff
+{
+public:
+    explicit TEchoOff(int fd)
+        : m_fd(fd)
+    {
+        if (::tcgetattr(m_fd, &m_saved) != 0)
+            throw EBrindleError("(readPassword) The terminal's settings cannot be read.");
+        termios silent = m_saved;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        silent.c_lflag |= ECHONL;
+        ::tcsetattr(m_fd, TCSAFLUSH, &silent);
+    }
+    ~TEchoOff() { ::tcsetattr(m_fd, TCSAFLUSH, &m_saved); }
+    TEchoOff(const TEchoOff&) = delete;
+    TEchoOff& operator=(const TEchoOff&) = delete;
+
+private:
+    int m_fd;
+    termios m_saved{};
+};
+
+std::string readLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        throw EBrindleError("(readPassword) The input ended before a password was given.");
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+std::string readPassword(const std::string& prompt, bool fromStandardInput)
+{
+    if (fromStandardInput)
+        return readLine();
+    if (::isatty(STDIN_FILENO) != 1)
+        throw EBrindleError("(readPassword) There is no terminal to ask for the password on; give it on standard "
+                            "input with --password-stdin.");
+    std::cerr << prompt << std::flush;
+    const TEchoOff echoOff(STDIN_FILENO);
+    return readLine();
+}
+
+} // namespace brindle

@@ -1,0 +1,215 @@
+#include "notesclient/NotesCommandLine.h"
+
+#include <exception>
+#include <iostream>
+#include <unistd.h>
+
+#include "common/AppFolders.h"
+#include "common/ArgumentParser.h"
+#include "common/BrindleError.h"
+#include "common/PasswordPrompt.h"
+#include "common/Version.h"
+#include "evernote/AppPathsIni.h"
+
+namespace brindle {
+
+namespace {
+
+const char* const kHelp = R"(Usage: brindle-notes COMMAND [ARGUMENTS]
+
+The local notes client: keeps accounts and the notes imported from ENEX export
+files in one store, lists their tags, and shows the notes that carry a tag.
+
+Commands:
+  add-account NAME [--password-stdin]
+      Creates an account. The password is asked for on the terminal without
+      echo, or read from the first line of standard input with
+      --password-stdin. It is never taken as an argument.
+  import NAME FILE...
+      Imports ENEX files into the account, each as the notebook named after
+      the file; importing a file again replaces that notebook's notes.
+  tags NAME        Lists the account's tags, in the order first seen.
+  notebooks NAME   Lists the account's notebooks.
+  register
+      Names this program in the user's App Paths (AppPaths.ini) as the notes
+      client and its command-line tool, so that Brindle finds it.
+  showNotes /q QUERY
+      Shows the notes of the account that last logged in which match QUERY,
+      in a window, or as a list when there is no display. QUERY terms, all of
+      which must match: tag:NAME, tag:"NAME WITH BLANKS", notebook:NAME,
+      intitle:WORD, plain words; a leading - negates a term.
+  --help, --version
+
+The store: <app-data>/CorvanexInc/notes/notes.sqlite
+Exit status: 0 on success, 1 on an error while working, 2 on a usage error.
+)";
+
+std::vector<std::string> argumentsFrom(int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 2; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+
+std::string onlyPositional(const ParsedArguments& parsed, const char* what)
+{
+    if (parsed.positionals.size() != 1)
+        throw UsageError(std::string(what) + " needs exactly one account NAME");
+    return parsed.positionals.front();
+}
+
+void printLines(const std::vector<std::string>& lines, std::ostream& out)
+{
+    for (const std::string& line : lines)
+        out << line << '\n';
+    out.flush();
+}
+
+int addAccount(const std::vector<std::string>& args, std::ostream& out)
+{
+    const ParsedArguments parsed = parseArguments(args, {}, {"--password-stdin"});
+    const std::string name = onlyPositional(parsed, "add-account");
+    const bool fromStdin = parsed.has("--password-stdin");
+    const std::string password = readPassword("Password for " + name + ": ", fromStdin);
+    if (!fromStdin && readPassword("Repeat the password: ", false) != password)
+        throw EBrindleError("(add-account) The two passwords differ; the account was not created.");
+    TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
+    out << "Created the account \"" << name << "\".\n";
+    return 0;
+}
+
+int importFiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const ParsedArguments parsed = parseArguments(args, {}, {});
+    if (parsed.positionals.size() < 2)
+        throw UsageError("import needs an account NAME and at least one FILE");
+    TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
+    const std::string& account = parsed.positionals.front();
+    const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    for (std::size_t i = 1; i < parsed.positionals.size(); ++i) {
+        const std::string& file = parsed.positionals[i];
+        int shownPercent = -1;
+        const auto progress = [&](std::uint64_t done, std::uint64_t total) {
+            const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+            if (showProgress && percent != shownPercent)
+                err << "\rImporting " << file << ": " << (shownPercent = percent) << " %" << std::flush;
+        };
+        const TImportSummary summary = store.importEnex(account, file, progress);
+        if (showProgress)
+            err << "\r\033[K" << std::flush;
+        out << "Imported " << summary.notes << " notes from \"" << file << "\" into the notebook \"" << summary.notebook
+            << "\" (" << summary.newTags << " new tags).\n";
+    }
+    return 0;
+}
+
+int listTags(const std::vector<std::string>& args, std::ostream& out)
+{
+    const std::string account = onlyPositional(parseArguments(args, {}, {}), "tags");
+    printLines(TNotesStore(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist).tagNames(account), out);
+    return 0;
+}
+
+int listNotebooks(const std::vector<std::string>& args, std::ostream& out)
+{
+    const std::string account = onlyPositional(parseArguments(args, {}, {}), "notebooks");
+    printLines(TNotesStore(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist).notebookNames(account), out);
+    return 0;
+}
+
+int registerClient(const std::vector<std::string>& args, std::ostream& out)
+{
+    if (!args.empty())
+        throw UsageError("register takes no arguments");
+    const std::string self = GetModulePathName();
+    const TAppPathsIni appPaths;
+    appPaths.registerProgram("ENScript.exe", self);
+    appPaths.registerProgram("Evernote.exe", self);
+    out << "Registered \"" << self << "\" in \"" << TAppPathsIni::defaultFiles().front() << "\".\n";
+    return 0;
+}
+
+// The words of the client's command-line tool: showNotes /q QUERY, the switch in any case and
+// with '-' as well as '/'.
+int showNotes(const std::vector<std::string>& args, std::ostream& out, const TShowNotesInWindow& window)
+{
+    if (args.size() != 2 || (args[0] != "/q" && args[0] != "/Q" && args[0] != "-q"))
+        throw UsageError("showNotes needs /q QUERY");
+    TShowNotesRequest request;
+    request.query = args[1];
+    const TNoteQuery query = parseNoteQuery(request.query);
+    TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
+    const std::optional<std::string> account = store.currentAccount();
+    if (!account)
+        throw EBrindleError("(showNotes) No account has logged in yet, so there are no notes to show.");
+    request.notes = store.findNotes(*account, query);
+    request.store = &store;
+    if (window)
+        return window(request);
+    for (const TNoteSummary& note : request.notes)
+        out << formatNoteLine(note) << '\n';
+    out << request.notes.size() << (request.notes.size() == 1 ? " note matches " : " notes match ") << request.query
+        << '\n'
+        << std::flush;
+    return 0;
+}
+
+int dispatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const TShowNotesInWindow& window)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    const std::vector<std::string> args = argumentsFrom(argc, argv);
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kHelp;
+        return 0;
+    }
+    if (command == "--version") {
+        out << "brindle-notes " << getEXEVersionInfoAsString("") << '\n';
+        return 0;
+    }
+    if (command == "add-account")
+        return addAccount(args, out);
+    if (command == "import")
+        return importFiles(args, out, err);
+    if (command == "tags")
+        return listTags(args, out);
+    if (command == "notebooks")
+        return listNotebooks(args, out);
+    if (command == "register")
+        return registerClient(args, out);
+    if (command == "showNotes" || command == "shownotes")
+        return showNotes(args, out, window);
+    throw UsageError(command.empty() ? "no command given" : "unknown command '" + command + "'");
+}
+
+} // namespace
+
+std::string displayDate(const std::string& stamp)
+{
+    const bool isStamp = stamp.size() == 16 && stamp[8] == 'T' && stamp[15] == 'Z';
+    if (!isStamp)
+        return stamp;
+    return stamp.substr(0, 4) + '-' + stamp.substr(4, 2) + '-' + stamp.substr(6, 2) + ' ' + stamp.substr(9, 2) + ':'
+        + stamp.substr(11, 2);
+}
+
+std::string formatNoteLine(const TNoteSummary& note)
+{
+    return displayDate(note.updated.empty() ? note.created : note.updated) + '\t' + note.notebook + '\t' + note.title;
+}
+
+int runNotesCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                        const TShowNotesInWindow& window)
+{
+    try {
+        return dispatch(argc, argv, out, err, window);
+    } catch (const UsageError& e) {
+        err << "brindle-notes: " << e.what() << "\nTry 'brindle-notes --help' for more information.\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "brindle-notes: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace brindle

@@ -1,0 +1,118 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "FreshAppDataFolder.h"
+#include "common/FileIO.h"
+#include "evernote/AppPathsIni.h"
+#include "evernote/Evernote.h"
+#include "evernote/LocalClientAutomation.h"
+#include "notes/NotesStore.h"
+
+namespace brindle {
+namespace {
+
+// The Linux side of the seams for real: App Paths in the user's AppPaths.ini and the local
+// client's store, both under a private XDG_CONFIG_HOME.
+class LocalClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_home.path() + "/bin");
+        StringToFile("", m_tool);
+        StringToFile("", m_client);
+    }
+
+    void install()
+    {
+        TAppPathsIni().registerProgram("ENScript.exe", m_tool);
+        TAppPathsIni().registerProgram("Evernote.exe", m_client);
+    }
+
+    // An account "demo" whose notebook "Trips" carries the tags in this order.
+    void addDemoAccount()
+    {
+        TNotesStore store(TNotesStore::defaultPath());
+        store.addAccount("demo", "s3cret pass");
+        const std::string enex = m_home.path() + "/Trips.enex";
+        StringToFile("<?xml version=\"1.0\"?><en-export>"
+                     "<note><title>Rome</title><content>x</content><created>20240101T000000Z</created>"
+                     "<tag>Travel</tag><tag>Per-italy</tag></note>"
+                     "<note><title>Kyoto</title><content>y</content><created>20240102T000000Z</created>"
+                     "<tag>travel</tag><tag>Caf\xC3\xA9 \"quoted\"</tag></note></en-export>",
+                     enex);
+        store.importEnex("demo", enex);
+    }
+
+    static std::string messageOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    FreshAppDataFolder m_home;
+    std::string m_tool = m_home.path() + "/bin/brindle-notes";
+    std::string m_client = m_home.path() + "/client";
+};
+
+TEST_F(LocalClientTest, UnregisteredClientIsNotFound)
+{
+    const std::string message = messageOf([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); });
+    EXPECT_EQ(message.rfind("(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.\r\n"
+                            "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"",
+                            0),
+              0u)
+        << message;
+}
+
+TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
+{
+    install();
+    addDemoAccount();
+    TNotesStore(TNotesStore::defaultPath()).addAccount("other", "pw");
+
+    TEvernoteWindowsAPI api(createPlatformEvernoteAccess());
+    EXPECT_EQ(api.enscriptExePath(), m_tool);
+    EXPECT_EQ(messageOf([&] { api.Initialize("nobody", "x"); }), "Invalid user name: nobody");
+    EXPECT_EQ(messageOf([&] { api.Initialize("demo", "wrong"); }), "Invalid password");
+    api.Initialize(" demo ", " s3cret pass ");
+
+    TDynamicStringArray tags;
+    api.getTagsSimple(tags);
+    EXPECT_EQ(tags, (TDynamicStringArray{"Travel", "Per-italy", "Caf\xC3\xA9 \"quoted\""}));
+    TDynamicEvernoteNotebookIntfArray notebooks;
+    api.getNotebooks(10, notebooks);
+    EXPECT_EQ(notebookIntfArrayToStringArray(notebooks), TDynamicStringArray{"Trips"});
+    EXPECT_EQ(TNotesStore(TNotesStore::defaultPath()).currentAccount(), "demo");
+}
+
+TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
+{
+    TLocalClientAutomation missingStore(m_home.path() + "/none/notes.sqlite");
+    try {
+        missingStore.Login(u"demo", u"pw", 0);
+        FAIL() << "no error";
+    } catch (const EOleError& e) {
+        EXPECT_EQ(e.errorCode(), kE_FAIL);
+        EXPECT_NE(e.description().find(m_home.path() + "/none/notes.sqlite"), std::string::npos) << e.description();
+    }
+
+    addDemoAccount();
+    TLocalClientAutomation client(TNotesStore::defaultPath());
+    EXPECT_EQ(messageOf([&] { client.Tags(); }), "(TLocalClientAutomation.Tags) The client is not logged in.");
+    client.Login(u"demo", u"s3cret pass", 0);
+    const auto tags = client.Tags();
+    EXPECT_EQ(tags->Count(), 3);
+    EXPECT_EQ(tags->Item(3)->Name(), u"Caf\u00e9 \"quoted\"");
+    EXPECT_THROW(tags->Item(4), EOleError);
+    EXPECT_THROW(tags->Item(0), EOleError);
+}
+
+} // namespace
+} // namespace brindle
