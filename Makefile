@@ -47,6 +47,8 @@ bench: deps
 	$(BUILD_BENCH)/bench/scoring/bench_soft_score
 	$(BUILD_BENCH)/bench/tagcloud/bench_sphere_points
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tagcloud/bench_cloud_frame
+	$(BUILD_BENCH)/bench/notes/bench_notes
+	bench/notes/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
 
 format:

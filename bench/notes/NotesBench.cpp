@@ -1,5 +1,7 @@
 // The notes store's reads that a window or a command waits for: the account's tag names
-// (100,000 tags, must take well under 100 ms) and a search by tag.
+// (100,000 tags, must take well under 100 ms), straight from the store and as a search
+// fetches them (getTagsSimple through the notes client access and its automation object),
+// and a search by tag.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "common/AppFolders.h"
+#include "evernote/AppPathsIni.h"
+#include "evernote/Evernote.h"
 #include "notes/NotesStore.h"
 
 namespace brindle {
@@ -27,9 +32,13 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_folder = pattern;
+        // The store and App Paths where the program looks for them, in a folder of our own.
+        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        TAppPathsIni().registerProgram("ENScript.exe", GetModulePathName());
+        TAppPathsIni().registerProgram("Evernote.exe", GetModulePathName());
         const std::string enex = m_folder + "/Tags.enex";
         writeEnex(enex);
-        m_store = std::make_unique<TNotesStore>(m_folder + "/notes.sqlite");
+        m_store = std::make_unique<TNotesStore>(TNotesStore::defaultPath());
         m_store->addAccount("bench", "bench password");
         m_store->importEnex("bench", enex);
     }
@@ -77,6 +86,21 @@ void BM_TagNames100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TagNames100k)->Unit(benchmark::kMillisecond);
+
+void BM_GetTagsSimple100k(benchmark::State& state)
+{
+    TBenchStore::store();
+    TEvernoteWindowsAPI evernote(createPlatformEvernoteAccess());
+    evernote.Initialize("bench", "bench password");
+    TDynamicStringArray names;
+    for (auto _ : state) {
+        evernote.getTagsSimple(names);
+        if (names.size() != kTags)
+            state.SkipWithError("wrong number of tags");
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+BENCHMARK(BM_GetTagsSimple100k)->Unit(benchmark::kMillisecond);
 
 void BM_FindNotesByTag(benchmark::State& state)
 {
