@@ -138,7 +138,11 @@ std::string storedForm(std::string_view value)
 {
     if (value.empty() || !(isIniBlank(value.front()) || isIniBlank(value.back()) || isEnclosedInQuotes(value)))
         return std::string(value);
-    return "\"" + std::string(value) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string at -O3.
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.append(1, '"').append(value).append(1, '"');
+    return quoted;
 }
 
 std::string_view valueOf(std::string_view stored)
