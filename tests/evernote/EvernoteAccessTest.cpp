@@ -281,5 +281,24 @@ TEST_F(EvernoteAccessTest, ShowNotesHandsTheToolTheTagIntact)
     ::unsetenv("BRINDLE_PRINT_ARGS_OUT");
 }
 
+class CapturingPresenter : public IUserMessagePresenter
+{
+public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    TDynamicStringArray messages;
+};
+
+// A tool that cannot be started is reported to the user, never raised.
+TEST_F(EvernoteAccessTest, ShowNotesReportsALaunchFailureWithoutRaising)
+{
+    TEvernoteWindowsAPI& access = api();
+    std::filesystem::remove(m_enscript);
+    CapturingPresenter presenter;
+    IUserMessagePresenter* const previous = setUserMessagePresenter(&presenter);
+    EXPECT_NO_THROW(access.showNotesInWindowsClientTaggedWith("Travel"));
+    setUserMessagePresenter(previous);
+    EXPECT_EQ(presenter.messages, TDynamicStringArray{"The specified file was not found."});
+}
+
 } // namespace
 } // namespace brindle
