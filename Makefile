@@ -4,6 +4,7 @@
 BUILD_TEST    ?= build/test
 BUILD_RELEASE ?= build/release
 BUILD_BENCH   ?= build/bench
+BUILD_FUZZ    ?= build/fuzz
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
@@ -14,7 +15,14 @@ RUN_DELIMITER ?= -
 # The demo account's password (the user is "demo"); the demo notes are sample data only.
 DEMO_PASSWORD ?= demo
 
-.PHONY: deps test run demo build release bench format clean
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS  ?= 60
+FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
+# The targets write every input to a file in a scratch folder under this one: in memory, so that
+# flushing those files to disk does not set the pace.
+FUZZ_TMPDIR   ?= /dev/shm
+
+.PHONY: deps test run demo build release bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -50,6 +58,24 @@ bench: deps
 	$(BUILD_BENCH)/bench/notes/bench_notes
 	bench/notes/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
+
+# The fuzz targets, one after the other, with Clang's libFuzzer, ASan and UBSan. Each starts from
+# its seeds in fuzz/corpus/ (and its dictionary fuzz/<target>.dict, when it has one) and grows a
+# corpus of its own under $(BUILD_FUZZ)/corpus, kept from run to run; an input that breaks a
+# target is written to $(BUILD_FUZZ)/artifacts.
+fuzz:
+	scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DBRINDLE_FUZZ=ON -DBRINDLE_SANITIZE=ON -DBRINDLE_TESTS=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target brindle_fuzz
+	mkdir -p $(BUILD_FUZZ)/artifacts
+	set -e; for target in $(FUZZ_TARGETS); do \
+	    mkdir -p $(BUILD_FUZZ)/corpus/$$target; \
+	    cp fuzz/corpus/$$target/* $(BUILD_FUZZ)/corpus/$$target/; \
+	    dict=; if test -f fuzz/$$target.dict; then dict=-dict=fuzz/$$target.dict; fi; \
+	    TMPDIR=$(FUZZ_TMPDIR) $(BUILD_FUZZ)/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
+	        -artifact_prefix=$(BUILD_FUZZ)/artifacts/$$target- $(BUILD_FUZZ)/corpus/$$target; \
+	done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -9,6 +9,10 @@ if(BRINDLE_SANITIZE)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+# Link only the shared libraries a program really calls: SimpleIni's package asks for ICU,
+# which the byte-string INI files never use, and loading it would slow every start.
+add_link_options(LINKER:--as-needed)
+
 # Applies the project's warning set to one of our own targets.
 function(brindle_set_warnings target)
     target_compile_options(${target} PRIVATE

@@ -12,8 +12,6 @@
 #include "common/SystemError.h"
 #include "common/TextHelpers.h"
 
-// Only the byte-string flavour is used, so none of the library's wide-character converters.
-#define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
 namespace brindle {

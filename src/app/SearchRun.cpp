@@ -1,6 +1,7 @@
 #include "app/SearchRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 #include "app/SettingsStore.h"
@@ -134,20 +135,26 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
     showStatus(m_window, "Sorted scores retrieved.");
 
     m_window.loadTagCloudViewer(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
-    fillRankedList(buildListRows(sortedScores));
+    fillRankedList(sortedScores);
     showStatus(m_window, "Tags loaded into viewer successfully.");
     m_window.startTagCloudViewer();
 }
 
-void TSearchRun::fillRankedList(const TListRowArray& rows)
+// Rows are added straight from the ranked scores: a search over a large collection ranks
+// hundreds of thousands, and a copy of each would cost more than the list itself.
+void TSearchRun::fillRankedList(const TDynamicScoreRecArray& sortedScores)
 {
     m_window.beginListUpdate();
     withClosingStep(
         [&] {
             m_window.clearList();
-            for (const TListRow& row : rows)
-                m_window.addListRow(row.caption, row.subItem);
-            if (!rows.empty()) {
+            char caption[16];
+            for (const TScoreRec& rec : sortedScores) {
+                const auto written = std::to_chars(caption, caption + sizeof caption, rec.pctMaxScore);
+                m_window.addListRow(std::string_view(caption, static_cast<std::size_t>(written.ptr - caption)),
+                                    rec.details);
+            }
+            if (!sortedScores.empty()) {
                 m_window.selectListRow(0);
                 showStatus(m_window, selectedTagStatusText(m_window.getSelectedListViewTag()));
             }

@@ -50,7 +50,7 @@ public:
     virtual void beginListUpdate() = 0;
     virtual void endListUpdate() = 0;
     virtual void clearList() = 0;
-    virtual void addListRow(const std::string& caption, const std::string& subItem) = 0;
+    virtual void addListRow(std::string_view caption, std::string_view subItem) = 0;
     virtual void selectListRow(std::size_t row) = 0;
     virtual std::string getSelectedListViewTag() = 0;
 
@@ -105,7 +105,7 @@ public:
 private:
     void searchAfterInputChecks(const std::string& userName, const std::string& password,
                                 const TDynamicStringArray& searchTerms);
-    void fillRankedList(const TListRowArray& rows);
+    void fillRankedList(const TDynamicScoreRecArray& sortedScores);
     TEvernoteWindowsAPI& requireEvernoteApi(std::string_view routine);
 
     ISearchRunWindow& m_window;

@@ -186,13 +186,4 @@ TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores)
     return views;
 }
 
-TListRowArray buildListRows(const TDynamicScoreRecArray& sortedScores)
-{
-    TListRowArray rows;
-    rows.reserve(sortedScores.size());
-    for (const TScoreRec& rec : sortedScores)
-        rows.push_back({std::to_string(rec.pctMaxScore), std::string(rec.details)});
-    return rows;
-}
-
 } // namespace brindle

@@ -66,8 +66,7 @@ void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
                    TSoftScoreRedux& scorer, ISearchStatus& status);
 
-// The ranking as the cloud and the list show it, in the scorer's order.
+// The ranking as the cloud shows it, in the scorer's order.
 TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores);
-TListRowArray buildListRows(const TDynamicScoreRecArray& sortedScores);
 
 } // namespace brindle

@@ -152,7 +152,7 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
         tagFile = std::make_unique<TTagNameFile>(*tagsFile);
     else
         evernote = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
-    TCommandLineSearchWindow window(edits, progress, evernote.get(),
+    TCommandLineSearchWindow window(edits, progress, out, evernote.get(),
                                     report ? std::optional<std::string>(*report) : std::nullopt);
     TSearchRun run(window);
     if (tagFile)
@@ -163,7 +163,6 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (window.message())
         throw MissingInput(*window.message());
 
-    window.flushRows(out);
     if (!window.hasRows())
         err << "brindle: no tag scored 30 percent or more against the search terms\n";
     return kExitSuccess;

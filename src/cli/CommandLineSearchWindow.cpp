@@ -4,10 +4,18 @@
 
 namespace brindle {
 
+namespace {
+
+constexpr std::size_t kRowBufferSize = 64 * 1024;
+
+} // namespace
+
 TCommandLineSearchWindow::TCommandLineSearchWindow(TSearchEditTexts edits, TerminalProgress& progress,
-                                                   TEvernoteWindowsAPI* evernote, std::optional<std::string> reportPath)
+                                                   std::ostream& out, TEvernoteWindowsAPI* evernote,
+                                                   std::optional<std::string> reportPath)
     : m_edits(std::move(edits))
     , m_progress(progress)
+    , m_out(out)
     , m_evernote(evernote)
     , m_reportPath(std::move(reportPath))
 {
@@ -47,6 +55,7 @@ void TCommandLineSearchWindow::displayProgress(std::size_t index, std::size_t co
     m_progress.displayProgress(index, count);
 }
 
+// The rows already written stay on the stream; the run clears the list only before it fills it.
 void TCommandLineSearchWindow::clearList()
 {
     m_rows.clear();
@@ -54,11 +63,15 @@ void TCommandLineSearchWindow::clearList()
     m_rowCount = 0;
 }
 
-void TCommandLineSearchWindow::addListRow(const std::string& caption, const std::string& subItem)
+void TCommandLineSearchWindow::addListRow(std::string_view caption, std::string_view subItem)
 {
-    if (m_rowCount++ == 0)
+    if (m_rowCount++ == 0) {
         m_firstTag = subItem;
+        m_rows.reserve(kRowBufferSize + 256);
+    }
     m_rows.append(caption).append(1, '\t').append(subItem).append(1, '\n');
+    if (m_rows.size() >= kRowBufferSize)
+        flushRows();
 }
 
 std::string TCommandLineSearchWindow::scoreReportPath()
@@ -66,10 +79,11 @@ std::string TCommandLineSearchWindow::scoreReportPath()
     return m_reportPath ? *m_reportPath : prepareScoreReportPath();
 }
 
-void TCommandLineSearchWindow::flushRows(std::ostream& out)
+void TCommandLineSearchWindow::flushRows()
 {
-    out.write(m_rows.data(), static_cast<std::streamsize>(m_rows.size()));
-    out.flush();
+    m_out.write(m_rows.data(), static_cast<std::streamsize>(m_rows.size()));
+    m_out.flush();
+    m_rows.clear();
 }
 
 } // namespace brindle

@@ -80,10 +80,10 @@ public:
         rows.clear();
         selectedRow = SIZE_MAX;
     }
-    void addListRow(const std::string& caption, const std::string& subItem) override
+    void addListRow(std::string_view caption, std::string_view subItem) override
     {
         record("row");
-        rows.push_back({caption, subItem});
+        rows.push_back({std::string(caption), std::string(subItem)});
     }
     void selectListRow(std::size_t row) override
     {

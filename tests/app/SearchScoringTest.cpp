@@ -148,11 +148,6 @@ TEST(RankedViews, TopTenAndFullMatchesAreHighlighted)
     EXPECT_EQ(views[10], (TTagView{"tag10", "Arial", clBlack}));
     EXPECT_EQ(views[11], (TTagView{"tag11", "Verdana", clBlue}));
     EXPECT_EQ(views[12], (TTagView{"tag12", "Arial", clBlack}));
-
-    const TListRowArray rows = buildListRows(sorted);
-    ASSERT_EQ(rows.size(), 13u);
-    EXPECT_EQ(rows[11], (TListRow{"100", "tag11"}));
-    EXPECT_EQ(rows[12], (TListRow{"99", "tag12"}));
 }
 
 } // namespace
