@@ -11,6 +11,7 @@
 #include "app/SettingsStore.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/SystemError.h"
 
 namespace brindle {
@@ -72,38 +73,18 @@ std::string makeRandomKey()
     return key;
 }
 
-void writeAll(int fd, std::string_view text, const std::string& temporary)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int errnum = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            raiseKeyFileError("obtainLoginCipherKey", "Cannot write", temporary, errnum);
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Writes the key to a private temporary file and links it under the key file's name. link()
 // refuses an existing name, so of two processes making a key at once exactly one succeeds, and
 // a reader never sees a key file that is still being written. False when a key file exists.
 bool publishKey(const std::string& keyFileName, const std::string& key)
 {
-    std::string temporary = keyFileName + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0)
-        raiseKeyFileError("obtainLoginCipherKey", "Cannot create", keyFileName, errno);
-    writeAll(fd, key, temporary);
-    int errnum = ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && errnum == 0)
-        errnum = errno;
-    if (errnum == 0 && ::link(temporary.c_str(), keyFileName.c_str()) != 0)
-        errnum = errno;
-    ::unlink(temporary.c_str());
+    std::string temporary;
+    int errnum = writeOwnerOnlyTemporary(keyFileName, key, temporary);
+    if (errnum == 0) {
+        if (::link(temporary.c_str(), keyFileName.c_str()) != 0)
+            errnum = errno;
+        ::unlink(temporary.c_str());
+    }
     if (errnum == EEXIST)
         return false;
     if (errnum != 0)

@@ -97,41 +97,49 @@ void TFileWriter::flushBuffer()
 
 void TFileWriter::writeThrough(std::string_view text)
 {
-    while (!text.empty()) {
-        const ssize_t written = ::write(m_fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            raiseFileError(m_routine, "write", m_path, errno);
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int errnum = writeFully(m_fd, text); errnum != 0)
+        raiseFileError(m_routine, "write", m_path, errnum);
 }
 
-void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine)
+int writeFully(int fd, std::string_view text)
 {
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp creates the file with mode 0600, so the text is never readable by others.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        raiseFileError(routine, "write", path, errno);
-    int errnum = 0;
-    while (errnum == 0 && !text.empty()) {
+    while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written >= 0)
             text.remove_prefix(static_cast<std::size_t>(written));
         else if (errno != EINTR)
-            errnum = errno;
+            return errno;
     }
+    return 0;
+}
+
+int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary)
+{
+    temporary = path + ".XXXXXX";
+    // mkstemp creates the file with mode 0600, so the text is never readable by others.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int errnum = writeFully(fd, text);
     if (errnum == 0 && ::fsync(fd) != 0)
         errnum = errno;
     if (::close(fd) != 0 && errnum == 0)
         errnum = errno;
-    if (errnum == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        errnum = errno;
-    if (errnum != 0) {
+    if (errnum != 0)
         ::unlink(temporary.c_str());
-        raiseFileError(routine, "write", path, errnum);
+    return errnum;
+}
+
+void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine)
+{
+    std::string temporary;
+    int errnum = writeOwnerOnlyTemporary(path, text, temporary);
+    if (errnum == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        errnum = errno;
+        ::unlink(temporary.c_str());
     }
+    if (errnum != 0)
+        raiseFileError(routine, "write", path, errnum);
 }
 
 std::string StreamToString(std::istream& stream)

@@ -55,6 +55,16 @@ private:
 // then as it was and no temporary file is left behind.
 void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine);
 
+// Writes all of the text to an open file, going on after interruptions by signals. Returns 0,
+// or the errno of the write that failed.
+int writeFully(int fd, std::string_view text);
+
+// Writes the text to a new file beside `path`, readable and writable by its owner only, and
+// flushes it to disk: the first half of putting a file in place in one step. Returns 0 and the
+// new file's name in `temporary`, or the errno of the failure with nothing left behind. The
+// caller renames or links the file into place and removes it when that fails.
+int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary);
+
 // The whole content of a stream, read from position 0.
 std::string StreamToString(std::istream& stream);
 

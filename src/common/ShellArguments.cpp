@@ -63,22 +63,26 @@ std::string quoteCommandLineArgument(std::string_view argument)
 {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
         return std::string(argument);
-    std::string quoted = "\"";
+    return "\"" + escapeInsideQuotes(argument) + "\"";
+}
+
+std::string escapeInsideQuotes(std::string_view text)
+{
+    std::string escaped;
     std::size_t backslashes = 0;
-    for (const char c : argument) {
+    for (const char c : text) {
         if (c == '\\') {
             ++backslashes;
             continue;
         }
         // Backslashes only escape when a quote follows: double them, and escape the quote.
-        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        quoted.push_back(c);
+        escaped.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        escaped.push_back(c);
         backslashes = 0;
     }
     // The closing quote follows, so trailing backslashes are doubled too.
-    quoted.append(2 * backslashes, '\\');
-    quoted.push_back('"');
-    return quoted;
+    escaped.append(2 * backslashes, '\\');
+    return escaped;
 }
 
 } // namespace brindle

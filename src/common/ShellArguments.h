@@ -24,4 +24,9 @@ TDynamicStringArray splitCommandLineArguments(std::string_view parameters);
 // the backslashes before them escaped.
 std::string quoteCommandLineArgument(std::string_view argument);
 
+// The text as it must stand between two double quotes for the rules above to give it back
+// unchanged: its quotes escaped, and the backslashes before a quote, or at its end (before the
+// closing quote), doubled.
+std::string escapeInsideQuotes(std::string_view text);
+
 } // namespace brindle

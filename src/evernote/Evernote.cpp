@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/Shell.h"
+#include "common/ShellArguments.h"
 #include "common/TextHelpers.h"
 #include "common/WideString.h"
 
@@ -45,26 +46,6 @@ std::string loginFailureText(const EOleError& error, const std::string& userName
     std::snprintf(code, sizeof code, "%" PRIX32, static_cast<std::uint32_t>(error.errorCode()));
     return "Login failed with an OleException with the error code(" + std::string(code)
         + ") and message: " + description + ".  Correct Evernote DLL in use?";
-}
-
-// Backslashes that end up directly before a double quote are doubled, and each double quote is
-// escaped, so that the Windows command-line rules give the text back unchanged inside quotes.
-std::string escapeForQuotedArgument(std::string_view text)
-{
-    std::string escaped;
-    std::size_t backslashes = 0;
-    for (const char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        escaped.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        escaped.push_back(c);
-        backslashes = 0;
-    }
-    // These precede the escaped quote that closes the tag.
-    escaped.append(2 * backslashes, '\\');
-    return escaped;
 }
 
 } // namespace
@@ -173,7 +154,7 @@ std::string showNotesParameters(const std::string& tagName)
     if (tagName.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos)
         throw EBrindleError("(TEvernoteWindowsAPI.showNotesInWindowsClientTaggedWith) The tag name holds a line "
                             "break or a zero byte, which a command line cannot carry.");
-    return "showNotes /q \"tag:\\\"" + escapeForQuotedArgument(tagName) + "\\\"\"";
+    return "showNotes /q \"tag:\\\"" + escapeInsideQuotes(tagName) + "\\\"\"";
 }
 
 void TEvernoteWindowsAPI::showNotesInWindowsClientTaggedWith(const std::string& tagName)

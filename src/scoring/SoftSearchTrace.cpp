@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/SystemError.h"
 
 namespace brindle {
@@ -75,16 +76,9 @@ void appendToFile(const std::string& path, std::string_view text)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         raiseLogWriteError(path, errno);
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int errnum = errno;
-            ::close(fd);
-            raiseLogWriteError(path, errnum);
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+    if (const int errnum = writeFully(fd, text); errnum != 0) {
+        ::close(fd);
+        raiseLogWriteError(path, errnum);
     }
     if (::close(fd) != 0)
         raiseLogWriteError(path, errno);

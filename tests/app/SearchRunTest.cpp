@@ -1,4 +1,5 @@
 #include "app/SearchRun.h"
+#include "RaisedMessage.h"
 
 #include "FakeEvernotePlatform.h"
 #include "FreshAppDataFolder.h"
@@ -142,12 +143,7 @@ protected:
 
     std::string runError()
     {
-        try {
-            m_run.cmdSearchClick();
-        } catch (const EBrindleError& error) {
-            return error.what();
-        }
-        return "(no error)";
+        return raisedMessage([this] { m_run.cmdSearchClick(); });
     }
 
     std::vector<std::string> rowTags() const

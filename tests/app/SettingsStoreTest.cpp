@@ -1,4 +1,5 @@
 #include "app/SettingsStore.h"
+#include "RaisedMessage.h"
 
 #include "FreshAppDataFolder.h"
 #include "app/LoginCipher.h"
@@ -40,17 +41,6 @@ protected:
 
     FreshAppDataFolder m_appData;
 };
-
-template <class F>
-std::string errorOf(F&& action)
-{
-    try {
-        action();
-    } catch (const EBrindleError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 TEST_F(SettingsStore, FileLivesInTheBaseDirectoryUnderTheProgramsName)
 {
@@ -121,7 +111,7 @@ TEST_F(SettingsStore, ValuesALineCannotHoldAreRefusedAndTheFileKept)
     quickSaveIniVar(kMiscSection, "kept", "old");
     const std::string before = iniText();
     for (const std::string& value : {std::string("a\nTop=5"), std::string("a\rb"), std::string("a\0b", 3)})
-        EXPECT_THAT(errorOf([&] { quickSaveIniVar(kMiscSection, "kept", value); }),
+        EXPECT_THAT(raisedMessage([&] { quickSaveIniVar(kMiscSection, "kept", value); }),
                     HasSubstr("(TIniFile.writeString) The value of \"kept\" holds a zero or line-break byte"));
     EXPECT_EQ(iniText(), before);
 }
@@ -150,7 +140,7 @@ TEST_F(SettingsStore, BlankKeyNamesAreRefusedNamingTheRoutine)
         {"quickLoadIniVar_integer", [] { quickLoadIniVar_integer(kMiscSection, " ", 1); }},
     };
     for (const auto& [routine, action] : cases)
-        EXPECT_EQ(errorOf(action), "(" + std::string(routine) + ") The INI file variable name is empty.");
+        EXPECT_EQ(raisedMessage(action), "(" + std::string(routine) + ") The INI file variable name is empty.");
 
     // The key is trimmed before use, so both spellings name one value.
     quickSaveIniVar(kMiscSection, "  Spaced ", "v");
@@ -170,8 +160,10 @@ TEST_F(SettingsStore, WindowControlsAreStoredUnderTheirControlNames)
     saveLastActiveTabIndex(7); // kept as it is: the window shows no page for it
     EXPECT_EQ(loadLastActiveTabIndex(), 7);
 
-    EXPECT_EQ(errorOf([] { saveQueryTag("", "x"); }), "(TfrmMainSorrel.saveQueryTag) The edit control is unassigned.");
-    EXPECT_EQ(errorOf([] { loadQueryTag(" "); }), "(TfrmMainSorrel.loadQueryTag) The edit control is unassigned.");
+    EXPECT_EQ(raisedMessage([] { saveQueryTag("", "x"); }),
+              "(TfrmMainSorrel.saveQueryTag) The edit control is unassigned.");
+    EXPECT_EQ(raisedMessage([] { loadQueryTag(" "); }),
+              "(TfrmMainSorrel.loadQueryTag) The edit control is unassigned.");
 }
 
 TEST_F(SettingsStore, WindowPlacementOfAllZeroesMeansNothingStored)
@@ -235,7 +227,7 @@ TEST_F(SettingsStore, StoredLoginWithoutTildeIsBadFormat)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
     quickSaveIniVar(kMiscSection, "randomizer", encipherLogin("alice secret", key));
-    EXPECT_EQ(errorOf([] { loadLoginDetails(); }),
+    EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
               "(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format.");
 }
 
@@ -286,7 +278,7 @@ TEST_F(SettingsStore, DamagedOrMissingKeyFilesAreReportedNotReplaced)
     const std::string key = loadStringFromFile(keyFile);
 
     fs::remove(keyFile);
-    EXPECT_EQ(errorOf([] { loadLoginDetails(); }),
+    EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
               "(TfrmMainSorrel.loadLoginDetails) The stored login cannot be read: its key file \"" + keyFile
                   + "\" is missing.");
     EXPECT_FALSE(fs::exists(keyFile));
@@ -295,7 +287,7 @@ TEST_F(SettingsStore, DamagedOrMissingKeyFilesAreReportedNotReplaced)
     const std::string damaged[] = {key.substr(1), key + "x", key.substr(1) + "\x7f", key + "\n\n"};
     for (const std::string& content : damaged) {
         StringToFile(content, keyFile);
-        EXPECT_EQ(errorOf([] { loadLoginDetails(); }),
+        EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
                   "(readLoginCipherKey) The key file \"" + keyFile
                       + "\" must hold exactly 76 printable ASCII characters (codes 33 to 126) and nothing else.");
     }
@@ -349,7 +341,7 @@ TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
     const std::string before = iniText();
     {
         FileSizeLimit limit(before.size() + 10);
-        EXPECT_THAT(errorOf([] { quickSaveIniVar(kMiscSection, "txtSourceTag2", std::string(100, 'x')); }),
+        EXPECT_THAT(raisedMessage([] { quickSaveIniVar(kMiscSection, "txtSourceTag2", std::string(100, 'x')); }),
                     HasSubstr("(TIniFile.writeString) Cannot write the file \"" + IniFileName("") + "\": "));
     }
     EXPECT_EQ(iniText(), before);
@@ -358,14 +350,14 @@ TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
     // A folder where the file should be: it reads as defaults but is never replaced.
     fs::remove(IniFileName(""));
     fs::create_directories(IniFileName("") + "/inside");
-    EXPECT_THAT(errorOf([] { saveNestedTagsDelimiter("-"); }),
+    EXPECT_THAT(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
                 HasSubstr("(TIniFile.writeString) Cannot read the INI file \"" + IniFileName("") + "\""));
     EXPECT_TRUE(fs::is_directory(IniFileName("") + "/inside"));
 
     // A file where the base folder should be.
     fs::remove_all(GetBaseDirectory(""));
     StringToFile("not a folder", GetBaseDirectory("").substr(0, GetBaseDirectory("").size() - 1));
-    EXPECT_THAT(errorOf([] { saveNestedTagsDelimiter("-"); }),
+    EXPECT_THAT(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
                 HasSubstr("(TIniFile.writeString) Cannot create the folder \"" + m_appData.path() + "/CorvanexInc/"
                           + GetModulePrimaryFileName() + "\": Not a directory"));
 }

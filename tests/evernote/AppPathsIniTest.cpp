@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
@@ -39,14 +40,9 @@ TEST(AppPathsIni, MissingEntriesAndForeignKeysAreExplained)
     const std::string system = folder.path() + "/none.ini";
     StringToFile("[ENScript.exe]\nPath=\n", user);
     const TAppPathsIni appPaths({user, system});
-    try {
-        appPaths.readAppPath(kKey + "ENScript.exe");
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"" + user + "\" or \""
-                      + system + "\".");
-    }
+    EXPECT_EQ(raisedMessage([&] { appPaths.readAppPath(kKey + "ENScript.exe"); }),
+              "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"" + user + "\" or \"" + system
+                  + "\".");
     EXPECT_THROW(appPaths.readAppPath("SOFTWARE\\Other\\ENScript.exe"), EBrindleError);
     EXPECT_THROW(appPaths.readAppPath(kKey), EBrindleError);
 }

@@ -5,6 +5,7 @@
 
 #include "FakeEvernotePlatform.h"
 #include "LaunchedArguments.h"
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
 #include "common/UserMessagePresenter.h"
@@ -15,16 +16,6 @@ namespace {
 
 const std::string kFoundENScript = "(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.";
 const std::string kFoundEvernote = "(TEvernoteWindowsAPI.Create) Unable to find the registry key for Evernote.EXE.";
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 class EvernoteAccessTest : public ::testing::Test
 {
@@ -113,7 +104,7 @@ TEST_F(EvernoteAccessTest, CreateReleasesTheRuntimeOnEveryFailureAndAtTheEnd)
 {
     auto platform = installedPlatform();
     platform->automationStarts = false;
-    EXPECT_EQ(messageOf([&] { TEvernoteWindowsAPI access(std::move(platform)); }),
+    EXPECT_EQ(raisedMessage([&] { TEvernoteWindowsAPI access(std::move(platform)); }),
               "(TEvernoteWindowsAPI.Create) Coinitialization of the COM library failed.");
 
     // The object cannot be made: the platform's own text, and the runtime is released again.
@@ -121,7 +112,7 @@ TEST_F(EvernoteAccessTest, CreateReleasesTheRuntimeOnEveryFailureAndAtTheEnd)
     const std::shared_ptr<FakePlatformLog> failing = platform->log;
     std::unique_ptr<TEvernoteWindowsAPI> access;
     platform->makeEvernote = []() -> std::shared_ptr<IEvernote> { throw EBrindleError("Class not registered"); };
-    EXPECT_EQ(messageOf([&] { access = std::make_unique<TEvernoteWindowsAPI>(std::move(platform)); }),
+    EXPECT_EQ(raisedMessage([&] { access = std::make_unique<TEvernoteWindowsAPI>(std::move(platform)); }),
               "Class not registered");
     EXPECT_EQ(failing->automationUsers, 0);
 
@@ -135,9 +126,9 @@ TEST_F(EvernoteAccessTest, CreateReleasesTheRuntimeOnEveryFailureAndAtTheEnd)
 
 TEST_F(EvernoteAccessTest, InitializeChecksTrimsAndLogsInWithUtf16)
 {
-    EXPECT_EQ(messageOf([&] { api().Initialize(" \t\r\n", "secret"); }),
+    EXPECT_EQ(raisedMessage([&] { api().Initialize(" \t\r\n", "secret"); }),
               "(TEvernoteWindowsAPI.initialize) The user name is empty.");
-    EXPECT_EQ(messageOf([&] { api().Initialize("anna", "   "); }),
+    EXPECT_EQ(raisedMessage([&] { api().Initialize("anna", "   "); }),
               "(TEvernoteWindowsAPI.initialize) The password is empty.");
     EXPECT_TRUE(m_client->loginUsers.empty());
 
@@ -222,19 +213,19 @@ TEST_F(EvernoteAccessTest, NotebookWalkStopsAtTheCountAndReportsEachFault)
 
     const std::string routine = "(TEvernoteWindowsAPI.notebookIntfCollToIntfArray) ";
     const auto walk = [&] { TEvernoteWindowsAPI::notebookIntfCollToIntfArray(m_client->notebooks, 10); };
-    EXPECT_EQ(messageOf([] { TEvernoteWindowsAPI::notebookIntfCollToIntfArray(nullptr, 10); }),
+    EXPECT_EQ(raisedMessage([] { TEvernoteWindowsAPI::notebookIntfCollToIntfArray(nullptr, 10); }),
               routine + "The notebooks interface object is unassigned.");
     enumerator->resetResult = kE_FAIL;
-    EXPECT_EQ(messageOf(walk), routine + "The OleVariant enumerator reset() call failed.");
+    EXPECT_EQ(raisedMessage(walk), routine + "The OleVariant enumerator reset() call failed.");
     enumerator->resetResult = kS_OK;
     enumerator->nextFailure = kE_FAIL;
-    EXPECT_EQ(messageOf(walk), routine + "The OleVariant enumerator next() call failed.");
+    EXPECT_EQ(raisedMessage(walk), routine + "The OleVariant enumerator next() call failed.");
     enumerator->nextFailure = kS_OK;
     enumerator->items = {std::make_shared<FakeTag>(u"not a notebook")};
-    EXPECT_EQ(messageOf(walk),
+    EXPECT_EQ(raisedMessage(walk),
               routine + "The OleVariant enumerator fetched a Variant that did not support the INotebook interface.");
     m_client->notebooks->enumerator = std::make_shared<FakeTag>(u"no enumerator");
-    EXPECT_EQ(messageOf(walk), routine + "The interface returned by _NewEnum does not suupport IEnumVariant.");
+    EXPECT_EQ(raisedMessage(walk), routine + "The interface returned by _NewEnum does not suupport IEnumVariant.");
 }
 
 TEST(ShowNotesParameters, QuotesTheQueryAsOneArgument)
@@ -244,7 +235,7 @@ TEST(ShowNotesParameters, QuotesTheQueryAsOneArgument)
     EXPECT_EQ(showNotesParameters(R"(a\"b)"), R"(showNotes /q "tag:\"a\\\"b\"")");
     EXPECT_EQ(showNotesParameters(R"(end\)"), R"(showNotes /q "tag:\"end\\\"")");
     for (const std::string& refused : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)})
-        EXPECT_EQ(messageOf([&] { showNotesParameters(refused); }),
+        EXPECT_EQ(raisedMessage([&] { showNotesParameters(refused); }),
                   "(TEvernoteWindowsAPI.showNotesInWindowsClientTaggedWith) The tag name holds a line break or a "
                   "zero byte, which a command line cannot carry.");
 }

@@ -49,10 +49,12 @@ public:
     std::shared_ptr<IEvernote> createEvernote() override { return makeEvernote(); }
 };
 
-class FakeTag : public ITag
+// A tag or a notebook: an object with nothing but its name.
+template <class TInterface>
+class FakeNamedObject : public TInterface
 {
 public:
-    explicit FakeTag(std::u16string name)
+    explicit FakeNamedObject(std::u16string name)
         : m_name(std::move(name))
     {
     }
@@ -61,6 +63,9 @@ public:
 private:
     std::u16string m_name;
 };
+
+using FakeTag = FakeNamedObject<ITag>;
+using FakeNotebook = FakeNamedObject<INotebook>;
 
 class FakeTagCollection : public ITagCollection
 {
@@ -73,19 +78,6 @@ public:
     {
         return std::make_shared<FakeTag>(names.at(static_cast<std::size_t>(index - 1)));
     }
-};
-
-class FakeNotebook : public INotebook
-{
-public:
-    explicit FakeNotebook(std::u16string name)
-        : m_name(std::move(name))
-    {
-    }
-    std::u16string Name() override { return m_name; }
-
-private:
-    std::u16string m_name;
 };
 
 // An enumerator over given items; the result codes can be set to fail.

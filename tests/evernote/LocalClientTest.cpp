@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FreshAppDataFolder.h"
+#include "RaisedMessage.h"
 #include "common/FileIO.h"
 #include "evernote/AppPathsIni.h"
 #include "evernote/Evernote.h"
@@ -46,16 +47,6 @@ protected:
         store.importEnex("demo", enex);
     }
 
-    static std::string messageOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
-
     FreshAppDataFolder m_home;
     std::string m_tool = m_home.path() + "/bin/brindle-notes";
     std::string m_client = m_home.path() + "/client";
@@ -63,7 +54,7 @@ protected:
 
 TEST_F(LocalClientTest, UnregisteredClientIsNotFound)
 {
-    const std::string message = messageOf([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); });
+    const std::string message = raisedMessage([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); });
     EXPECT_EQ(message.rfind("(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.\r\n"
                             "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"",
                             0),
@@ -79,8 +70,8 @@ TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
 
     TEvernoteWindowsAPI api(createPlatformEvernoteAccess());
     EXPECT_EQ(api.enscriptExePath(), m_tool);
-    EXPECT_EQ(messageOf([&] { api.Initialize("nobody", "x"); }), "Invalid user name: nobody");
-    EXPECT_EQ(messageOf([&] { api.Initialize("demo", "wrong"); }), "Invalid password");
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("nobody", "x"); }), "Invalid user name: nobody");
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "wrong"); }), "Invalid password");
     api.Initialize(" demo ", " s3cret pass ");
 
     TDynamicStringArray tags;
@@ -105,7 +96,7 @@ TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
 
     addDemoAccount();
     TLocalClientAutomation client(TNotesStore::defaultPath());
-    EXPECT_EQ(messageOf([&] { client.Tags(); }), "(TLocalClientAutomation.Tags) The client is not logged in.");
+    EXPECT_EQ(raisedMessage([&] { client.Tags(); }), "(TLocalClientAutomation.Tags) The client is not logged in.");
     client.Login(u"demo", u"s3cret pass", 0);
     const auto tags = client.Tags();
     EXPECT_EQ(tags->Count(), 3);

@@ -42,7 +42,8 @@ TEST_F(NotesStoreTest, ImportKeepsTitlesDatesContentAndTagsAndSkipsResources)
     EXPECT_EQ(m_store->noteContent(notes[2].id), longContent);
     EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("travel", "lists", "food"));
     EXPECT_THAT(m_store->notebookNames("alice"), ElementsAre("Travel"));
-    EXPECT_THAT(errorOf([&] { m_store->noteContent(notes[0].id + 100); }), HasSubstr("(TNotesStore.noteContent) "));
+    EXPECT_THAT(raisedMessage([&] { m_store->noteContent(notes[0].id + 100); }),
+                HasSubstr("(TNotesStore.noteContent) "));
 }
 
 TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrderWin)
@@ -138,13 +139,13 @@ TEST_F(NotesStoreSmallLimitTest, BadFilesAreRefusedWithFileAndLineAndChangeNothi
     };
     for (const BadFile& c : cases) {
         const std::string path = writeEnex("Work.enex", c.body);
-        EXPECT_THAT(errorOf([&] { m_store->importEnex("alice", path); }),
+        EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", path); }),
                     HasSubstr("(TNotesStore.importEnex) \"" + path + "\", " + c.expected))
             << c.what;
         EXPECT_THAT(titles(), ElementsAre("before")) << c.what;
         EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept")) << c.what;
     }
-    EXPECT_THAT(errorOf([&] { m_store->importEnex("alice", m_folder.path() + "/missing.enex"); }),
+    EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", m_folder.path() + "/missing.enex"); }),
                 HasSubstr("Cannot open \"" + m_folder.path() + "/missing.enex\": No such file or directory"));
 }
 
@@ -166,7 +167,7 @@ TEST_F(NotesStoreTest, EntityDeclarationsAreRefused)
     };
     for (const auto& [what, xml] : cases) {
         const std::string path = writeEnex("Bomb.enex", "<?xml version=\"1.0\"?>\n" + xml);
-        EXPECT_THAT(errorOf([&] { m_store->importEnex("alice", path); }),
+        EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", path); }),
                     HasSubstr("\"" + path + "\", line 3: the file declares the entity"))
             << what;
     }

@@ -56,7 +56,7 @@ TEST(NoteQuery, BadQueriesAreRefusedWithTheQuery)
         {"a -", "has a '-' with no term after it"},
     };
     for (const auto& [query, expected] : cases)
-        EXPECT_THAT(errorOf([&] { parseNoteQuery(query); }),
+        EXPECT_THAT(raisedMessage([&] { parseNoteQuery(query); }),
                     HasSubstr("(parseNoteQuery) The search \"" + query + "\" " + expected))
             << query;
 }

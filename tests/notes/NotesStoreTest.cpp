@@ -46,10 +46,10 @@ TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
     EXPECT_EQ(m_store->checkLogin("Alice", "correct horse"), TLoginCheck::UnknownUser);
     EXPECT_EQ(m_store->checkLogin("bob", "correct horse"), TLoginCheck::UnknownUser);
 
-    EXPECT_THAT(errorOf([&] { m_store->addAccount("alice", "other one"); }),
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("alice", "other one"); }),
                 HasSubstr("(TNotesStore.addAccount) The account \"alice\" exists already."));
-    EXPECT_THAT(errorOf([&] { m_store->addAccount(" \t", "pw"); }), HasSubstr("(TNotesStore.addAccount) "));
-    EXPECT_THAT(errorOf([&] { m_store->addAccount("bob", "  "); }), HasSubstr("(TNotesStore.addAccount) "));
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount(" \t", "pw"); }), HasSubstr("(TNotesStore.addAccount) "));
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("bob", "  "); }), HasSubstr("(TNotesStore.addAccount) "));
     EXPECT_EQ(m_store->accountNames(), std::vector<std::string>{"alice"});
 
     // Only the hash is kept: the password is in none of the store's files.
@@ -63,9 +63,10 @@ TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
     EXPECT_EQ(m_store->currentAccount(), std::nullopt);
     m_store->setCurrentAccount("alice");
     EXPECT_EQ(TNotesStore(storePath(), TNotesStore::TOpenMode::MustExist).currentAccount(), "alice");
-    EXPECT_THAT(errorOf([&] { m_store->setCurrentAccount("bob"); }),
+    EXPECT_THAT(raisedMessage([&] { m_store->setCurrentAccount("bob"); }),
                 HasSubstr("(TNotesStore.setCurrentAccount) There is no account \"bob\"."));
-    EXPECT_THAT(errorOf([&] { m_store->tagNames("bob"); }), HasSubstr("(TNotesStore.tagNames) There is no account"));
+    EXPECT_THAT(raisedMessage([&] { m_store->tagNames("bob"); }),
+                HasSubstr("(TNotesStore.tagNames) There is no account"));
 }
 
 TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
@@ -77,7 +78,7 @@ TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
     TRawConnection other(storePath());
     other.exec("BEGIN IMMEDIATE");
 
-    const std::string error = errorOf([&] { waiting.importEnex("alice", enex); });
+    const std::string error = raisedMessage([&] { waiting.importEnex("alice", enex); });
     EXPECT_THAT(error,
                 HasSubstr("(TNotesStore.importEnex) \"" + storePath()
                           + "\": the notes store is in use by "
@@ -128,14 +129,14 @@ TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
         {foreign, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + foreign + "\" is not a notes store"},
     };
     for (const Case& c : cases)
-        EXPECT_THAT(errorOf([&] { TNotesStore(c.path, c.mode); }), HasSubstr(c.expected));
+        EXPECT_THAT(raisedMessage([&] { TNotesStore(c.path, c.mode); }), HasSubstr(c.expected));
     EXPECT_FALSE(std::filesystem::exists(missing)) << "MustExist creates nothing";
 
     if (::geteuid() != 0) { // root reads any file
         const std::string locked = folder.path() + "/locked.sqlite";
         TNotesStore{locked};
         ::chmod(locked.c_str(), 0);
-        EXPECT_THAT(errorOf([&] { TNotesStore{locked}; }),
+        EXPECT_THAT(raisedMessage([&] { TNotesStore{locked}; }),
                     HasSubstr("Cannot read the notes store \"" + locked + "\": Permission denied"));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
@@ -31,17 +32,6 @@ struct TTestNote
     std::string updated; // left out of the file when empty
     std::string content = "<en-note><div>text</div></en-note>";
 };
-
-// The message of the EBrindleError the work raises.
-inline std::string errorOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const EBrindleError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 inline std::string xmlEscaped(const std::string& text)
 {

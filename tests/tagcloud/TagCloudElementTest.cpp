@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "QtAppEnvironment.h"
+#include "RaisedMessage.h"
 #include "common/BrindleError.h"
 #include "tagcloud/TagCloudViewer.h"
 
@@ -23,18 +24,6 @@ namespace {
 constexpr CVX_Vec3D kFront{0.0L, 0.0L, -1.0L};
 constexpr CVX_Vec3D kBack{0.0L, 0.0L, 1.0L};
 constexpr CVX_Vec3D kMiddle{1.0L, 0.0L, 0.0L};
-
-// The message of the EBrindleError that `action` raises, or "" when it raises none.
-template <typename F>
-std::string raisedMessage(F&& action)
-{
-    try {
-        action();
-    } catch (const EBrindleError& e) {
-        return e.what();
-    }
-    return {};
-}
 
 QImage makeCanvas(int width, int height, Qt::GlobalColor fill)
 {
