@@ -22,3 +22,18 @@ function(brindle_set_warnings target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
 endfunction()
+
+# brindle_add_library(name SOURCES files... [PUBLIC libs...] [PRIVATE libs...] [QT])
+# One static library of the project: its sources, the src/ include root, its links, our
+# warnings; QT switches on AUTOMOC for targets with Q_OBJECT classes. Every library is built
+# position-independent, since the window's module links the same libraries as the program.
+function(brindle_add_library name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    brindle_set_warnings(${name})
+endfunction()

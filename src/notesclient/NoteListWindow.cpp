@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/gui/QtBridge.h"
+
 namespace brindle {
 
 namespace {
@@ -19,11 +21,6 @@ enum Column
     NotebookColumn,
     DateColumn
 };
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -44,7 +41,7 @@ QString enmlToHtml(const std::string& enml)
         {R"(<en-media\b[^>]*/?>(</en-media>)?)", "[attachment]"},
         {R"(<en-crypt\b[^>]*>.*?</en-crypt>)", "[enciphered text]"},
     };
-    QString html = fromUtf8(enml);
+    QString html = toQString(enml);
     for (const Rewrite& rewrite : rewrites)
         html.replace(QRegularExpression(QString::fromUtf8(rewrite.pattern),
                                         QRegularExpression::CaseInsensitiveOption
@@ -60,7 +57,7 @@ TNoteListWindow::TNoteListWindow(const TShowNotesRequest& request, QWidget* pare
     , m_content(new QTextBrowser(this))
     , m_summary(new QLabel(this))
 {
-    setWindowTitle(tr("Notes: %1").arg(fromUtf8(request.query)));
+    setWindowTitle(tr("Notes: %1").arg(toQString(request.query)));
     m_list->setObjectName("noteList");
     m_content->setObjectName("noteContent");
     m_summary->setObjectName("noteSummary");
@@ -73,15 +70,15 @@ TNoteListWindow::TNoteListWindow(const TShowNotesRequest& request, QWidget* pare
     m_list->header()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     for (const TNoteSummary& note : request.notes) {
         auto* item = new QTreeWidgetItem(m_list);
-        item->setText(TitleColumn, fromUtf8(note.title));
-        item->setText(NotebookColumn, fromUtf8(note.notebook));
-        item->setText(DateColumn, fromUtf8(displayDate(note.updated.empty() ? note.created : note.updated)));
+        item->setText(TitleColumn, toQString(note.title));
+        item->setText(NotebookColumn, toQString(note.notebook));
+        item->setText(DateColumn, toQString(displayDate(note.updated.empty() ? note.created : note.updated)));
         item->setData(TitleColumn, Qt::UserRole, QVariant::fromValue<qlonglong>(note.id));
     }
     m_summary->setText(
         request.notes.empty()
-            ? tr("No notes match %1").arg(fromUtf8(request.query))
-            : tr("%n note(s) match %1", nullptr, static_cast<int>(request.notes.size())).arg(fromUtf8(request.query)));
+            ? tr("No notes match %1").arg(toQString(request.query))
+            : tr("%n note(s) match %1", nullptr, static_cast<int>(request.notes.size())).arg(toQString(request.query)));
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_list);

@@ -14,6 +14,7 @@
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
 #include "common/TextHelpers.h"
+#include "common/gui/QtBridge.h"
 
 namespace brindle {
 
@@ -41,12 +42,6 @@ std::int32_t truncToInt32(long double x)
     if (!(t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max()))
         raiseIntegerOverflow();
     return static_cast<std::int32_t>(t);
-}
-
-QColor toQColor(TColor color)
-{
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
 }
 
 std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
@@ -211,7 +206,7 @@ TTagCloudElement_text::TTagCloudElement_text(std::int32_t width, std::string_vie
     fontName = Trim(face);
     if (fontName.empty())
         throw EBrindleError("(TTagCloudElement_text.Create) The font name is empty.");
-    setCanvasFont(QString::fromStdString(fontName), canvasCellHeight);
+    setCanvasFont(toQString(fontName), canvasCellHeight);
 
     tagText = Trim(text);
     if (tagText.empty())
@@ -281,7 +276,7 @@ void TTagCloudElement_text::setFontHeightInPixels(std::int32_t h)
 // to the longest prefix that fits at that height.
 void TTagCloudElement_text::clipText()
 {
-    const QString full = QString::fromStdString(tagText);
+    const QString full = toQString(tagText);
     const std::int32_t limit = textBitmap.width();
     const auto fits = [this, limit](const QString& text) { return checkedAdd(textWidth(text), kFitSlack) < limit; };
 
