@@ -13,6 +13,18 @@ namespace brindle {
     throw EBrindleError("Integer overflow");
 }
 
+// The platform's range error: a value outside the range its type or its setting allows.
+[[noreturn]] inline void raiseRangeError()
+{
+    throw EBrindleError("Range check error");
+}
+
+// The platform's integer division error.
+[[noreturn]] inline void raiseDivisionByZero()
+{
+    throw EBrindleError("Division by zero");
+}
+
 inline std::int32_t checkedAdd(std::int32_t a, std::int32_t b)
 {
     std::int32_t r;
