@@ -1,0 +1,185 @@
+#include "common/gui/WindowMessages.h"
+
+#include <array>
+#include <memory>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <QWidget>
+
+#include "common/BrindleError.h"
+#include "common/SystemError.h"
+#include "common/gui/Frame.h"
+#include "common/gui/HaveAllocatedWinHandle.h"
+
+namespace brindle {
+
+Q_LOGGING_CATEGORY(lcWindowMessages, "brindle.messages", QtInfoMsg)
+
+TWindowMessageEvent::TWindowMessageEvent(TMessage message, TWParam wParam, TLParam lParam,
+                                         TRef<TPostMessageUserData> userData)
+    : QEvent(static_cast<QEvent::Type>(message))
+    , m_message(message)
+    , m_wParam(wParam)
+    , m_lParam(lParam)
+    , m_userData(std::move(userData))
+{
+}
+
+TWindowMessageEvent::~TWindowMessageEvent() = default;
+
+TWindowMessageEvent* TWindowMessageEvent::from(QEvent* event)
+{
+    return dynamic_cast<TWindowMessageEvent*>(event);
+}
+
+namespace {
+
+bool isPostableNumber(TMessage message)
+{
+    return message >= kFirstWindowMessage && message <= kLastWindowMessage;
+}
+
+// A receiver's thread must be able to deliver: Qt silently drops events for an object without a
+// thread and keeps them for ever for one whose thread has ended.
+bool canDeliverTo(const QObject* receiver)
+{
+    if (receiver == nullptr)
+        return false;
+    const QThread* thread = receiver->thread();
+    return thread != nullptr && !thread->isFinished();
+}
+
+// Posts the message or raises the OS error for `refusedCode`; the event (and the user data
+// reference it holds) goes with the refusal.
+void postOrRaise(QObject* receiver, std::unique_ptr<TWindowMessageEvent> event, std::uint32_t refusedCode,
+                 std::string_view refusedText)
+{
+    if (!isPostableNumber(event->message()))
+        raiseOSError(kErrorInvalidParameter, "The parameter is incorrect.");
+    if (!canDeliverTo(receiver))
+        raiseOSError(refusedCode, refusedText);
+    QCoreApplication::postEvent(receiver, event.release());
+}
+
+void postToWindow(QObject* window, std::unique_ptr<TWindowMessageEvent> event)
+{
+    postOrRaise(window, std::move(event), kErrorInvalidWindowHandle, "Invalid window handle.");
+}
+
+QObject* threadQueue(QThread* threadId)
+{
+    return threadId != nullptr && !threadId->isFinished() ? threadId->eventDispatcher() : nullptr;
+}
+
+void postToThread(QThread* threadId, std::unique_ptr<TWindowMessageEvent> event)
+{
+    postOrRaise(threadQueue(threadId), std::move(event), kErrorInvalidThreadId, "Invalid thread identifier.");
+}
+
+TLParam userDataParam(const TPostMessageUserData* userData)
+{
+    return reinterpret_cast<TLParam>(userData);
+}
+
+} // namespace
+
+void safePostMessage(QObject* window, TMessage message, TWParam wParam, TLParam lParam)
+{
+    postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, lParam));
+}
+
+void safePostThreadMessage(QThread* threadId, TMessage message, TWParam wParam, TLParam lParam)
+{
+    postToThread(threadId, std::make_unique<TWindowMessageEvent>(message, wParam, lParam));
+}
+
+void PostMessageWithUserDataIntf(QObject* window, TMessage message, TWParam wParam, TPostMessageUserData* userData)
+{
+    if (userData == nullptr)
+        throw EBrindleError("(PostMessageWithUserDataIntf) The interface object is unassigned.");
+    postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData));
+}
+
+void PostThreadMessageWithUserDataIntf(QThread* threadId, TMessage message, TWParam wParam,
+                                       TPostMessageUserData* userData)
+{
+    if (userData == nullptr)
+        throw EBrindleError("(PostThreadMessageWithUserDataIntf) The interface object is unassigned.");
+    if (threadId == nullptr)
+        throw EBrindleError("(PostThreadMessageWithUserDataIntf) The thread ID is 0.");
+    postToThread(threadId, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData));
+}
+
+std::string controlClassName(const QObject& control)
+{
+    const std::string_view name = control.metaObject()->className();
+    const auto scope = name.rfind("::");
+    return std::string(scope == std::string_view::npos ? name : name.substr(scope + 2));
+}
+
+namespace {
+
+// Controls that take part in the start-up besides frames, known by their own class name only:
+// the state machine controller, and components of other programs built on these frames (a
+// wizard, a game controller's event handler, two headset inputs).
+constexpr std::array<std::string_view, 5> kStartUpClassNames{
+    "TCVX_StateMachineController", "TWizardController",   "TGameControllerEventHandler",
+    "THeadsetTrackerInput",        "THeadsetButtonInput",
+};
+
+bool takesFrameStartUp(const QWidget& control)
+{
+    if (qobject_cast<const TFrame*>(&control) != nullptr)
+        return true;
+    const std::string name = controlClassName(control);
+    for (const std::string_view listed : kStartUpClassNames)
+        if (name == listed)
+            return true;
+    return false;
+}
+
+// A control's window handle as a number: the receiver's address. It names the receiver without
+// asking Qt for a native window, which would turn an alien child widget (and its siblings) into
+// native ones.
+TLParam handleNumber(const QObject& control)
+{
+    return reinterpret_cast<TLParam>(&control);
+}
+
+void postFrameStartUpTree(QWidget& control, TWParam wParam, TLParam lParam)
+{
+    if (takesFrameStartUp(control)) {
+        qCDebug(lcWindowMessages).noquote().nospace()
+            << "Posting WM_FRAMESTARTUP message to control/handle: " << control.objectName() << "/"
+            << handleNumber(control);
+        safePostMessage(&control, WM_FRAMESTARTUP, wParam, lParam);
+    }
+    for (QObject* child : control.children())
+        if (auto* childControl = qobject_cast<QWidget*>(child))
+            postFrameStartUpTree(*childControl, wParam, lParam);
+}
+
+} // namespace
+
+void postFrameStartUpMessages(QWidget* startControl, std::span<TPostMessageUserData* const> objects, TWParam wParam,
+                              TLParam lParam)
+{
+    if (startControl == nullptr)
+        throw EBrindleError("(postFrameStartUpMessage) The starting TWinControl is not assigned.");
+    postFrameStartUpTree(*startControl, wParam, lParam);
+    for (TPostMessageUserData* object : objects) {
+        auto* owner = dynamic_cast<THaveAllocatedWinHandle*>(object);
+        if (owner == nullptr)
+            continue;
+        if (owner->getWinHandle() == nullptr)
+            throw EBrindleError("(postFrameStartUpMessages) Uninitialized window handle found for the custom "
+                                "allocated window handle object named: "
+                                + owner->GetName());
+        safePostMessage(owner->getWinHandle(), WM_FRAMESTARTUP, wParam, lParam);
+    }
+}
+
+} // namespace brindle
