@@ -52,21 +52,43 @@ bool canDeliverTo(const QObject* receiver)
     return thread != nullptr && !thread->isFinished();
 }
 
-// Posts the message or raises the OS error for `refusedCode`; the event (and the user data
-// reference it holds) goes with the refusal.
-void postOrRaise(QObject* receiver, std::unique_ptr<TWindowMessageEvent> event, std::uint32_t refusedCode,
-                 std::string_view refusedText)
+// The platform's text for each code a refused post gives.
+std::string_view refusalText(std::uint32_t code)
 {
-    if (!isPostableNumber(event->message()))
-        raiseOSError(kErrorInvalidParameter, "The parameter is incorrect.");
-    if (!canDeliverTo(receiver))
-        raiseOSError(refusedCode, refusedText);
-    QCoreApplication::postEvent(receiver, event.release());
+    switch (code) {
+    case kErrorInvalidParameter:
+        return "The parameter is incorrect.";
+    case kErrorInvalidWindowHandle:
+        return "Invalid window handle.";
+    case kErrorInvalidThreadId:
+        return "Invalid thread identifier.";
+    default:
+        return {};
+    }
 }
 
-void postToWindow(QObject* window, std::unique_ptr<TWindowMessageEvent> event)
+// Posts the message and gives 0, or gives the error code of the refusal, `refusedCode` for a
+// receiver that cannot take it. A refused event goes at once, with the user data reference it
+// holds.
+std::uint32_t tryPost(QObject* receiver, std::unique_ptr<TWindowMessageEvent> event, std::uint32_t refusedCode)
 {
-    postOrRaise(window, std::move(event), kErrorInvalidWindowHandle, "Invalid window handle.");
+    if (!isPostableNumber(event->message()))
+        return kErrorInvalidParameter;
+    if (!canDeliverTo(receiver))
+        return refusedCode;
+    QCoreApplication::postEvent(receiver, event.release());
+    return 0;
+}
+
+void raiseIfRefused(std::uint32_t code)
+{
+    if (code != 0)
+        raiseOSError(code, refusalText(code));
+}
+
+std::uint32_t postToWindow(QObject* window, std::unique_ptr<TWindowMessageEvent> event)
+{
+    return tryPost(window, std::move(event), kErrorInvalidWindowHandle);
 }
 
 QObject* threadQueue(QThread* threadId)
@@ -74,9 +96,9 @@ QObject* threadQueue(QThread* threadId)
     return threadId != nullptr && !threadId->isFinished() ? threadId->eventDispatcher() : nullptr;
 }
 
-void postToThread(QThread* threadId, std::unique_ptr<TWindowMessageEvent> event)
+std::uint32_t postToThread(QThread* threadId, std::unique_ptr<TWindowMessageEvent> event)
 {
-    postOrRaise(threadQueue(threadId), std::move(event), kErrorInvalidThreadId, "Invalid thread identifier.");
+    return tryPost(threadQueue(threadId), std::move(event), kErrorInvalidThreadId);
 }
 
 TLParam userDataParam(const TPostMessageUserData* userData)
@@ -86,21 +108,27 @@ TLParam userDataParam(const TPostMessageUserData* userData)
 
 } // namespace
 
+bool postWindowMessage(QObject* window, TMessage message, TWParam wParam, TLParam lParam)
+{
+    return postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, lParam)) == 0;
+}
+
 void safePostMessage(QObject* window, TMessage message, TWParam wParam, TLParam lParam)
 {
-    postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, lParam));
+    raiseIfRefused(postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, lParam)));
 }
 
 void safePostThreadMessage(QThread* threadId, TMessage message, TWParam wParam, TLParam lParam)
 {
-    postToThread(threadId, std::make_unique<TWindowMessageEvent>(message, wParam, lParam));
+    raiseIfRefused(postToThread(threadId, std::make_unique<TWindowMessageEvent>(message, wParam, lParam)));
 }
 
 void PostMessageWithUserDataIntf(QObject* window, TMessage message, TWParam wParam, TPostMessageUserData* userData)
 {
     if (userData == nullptr)
         throw EBrindleError("(PostMessageWithUserDataIntf) The interface object is unassigned.");
-    postToWindow(window, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData));
+    raiseIfRefused(postToWindow(
+        window, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData)));
 }
 
 void PostThreadMessageWithUserDataIntf(QThread* threadId, TMessage message, TWParam wParam,
@@ -110,7 +138,8 @@ void PostThreadMessageWithUserDataIntf(QThread* threadId, TMessage message, TWPa
         throw EBrindleError("(PostThreadMessageWithUserDataIntf) The interface object is unassigned.");
     if (threadId == nullptr)
         throw EBrindleError("(PostThreadMessageWithUserDataIntf) The thread ID is 0.");
-    postToThread(threadId, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData));
+    raiseIfRefused(postToThread(
+        threadId, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData)));
 }
 
 std::string controlClassName(const QObject& control)

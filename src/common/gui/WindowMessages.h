@@ -74,6 +74,10 @@ private:
     TRef<TPostMessageUserData> m_userData;
 };
 
+// The plain post: queue a message for a window (any QObject) and return at once; false when the
+// post is refused. For messages whose loss needs no report (WM_APPSTARTUP, WM_REFRESH).
+bool postWindowMessage(QObject* window, TMessage message, TWParam wParam, TLParam lParam);
+
 // Queue a message for a window (any QObject) and return at once. A refused post (no receiver, a
 // receiver without a thread or in a finished thread, a number outside the private ranges)
 // raises the OS error.

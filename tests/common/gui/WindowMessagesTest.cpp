@@ -184,6 +184,35 @@ TEST(WindowMessagesTest, RefusedPostsRaiseTheirTexts)
     for (const auto& c : cases)
         EXPECT_EQ(raisedMessage(c.post), c.expected) << c.name;
     EXPECT_EQ(data->refCount(), 1);
+
+    // The plain post answers instead of raising.
+    EXPECT_FALSE(postWindowMessage(nullptr, WM_REFRESH, 0, 0));
+    EXPECT_FALSE(postWindowMessage(&inFinishedThread, WM_REFRESH, 0, 0));
+    EXPECT_TRUE(postWindowMessage(&receiver, WM_REFRESH, 0, 0));
+}
+
+TEST(WindowMessagesTest, ReceiverInAnotherThreadGetsTheMessageThereAndReleasesTheData)
+{
+    bool freed = false;
+    QThread worker;
+    auto* receiver = new TReceiver;
+    receiver->moveToThread(&worker);
+    QThread* handledIn = nullptr;
+    receiver->onMessage = [&](TWindowMessageEvent& message) {
+        handledIn = QThread::currentThread();
+        message.takeUserData(); // adopted and released at once, on the worker thread
+        QThread::currentThread()->quit();
+    };
+    QObject::connect(&worker, &QThread::finished, receiver, &QObject::deleteLater);
+    worker.start();
+    {
+        TRef<TPostMessageUserData> data(new TFlaggedUserData(freed));
+        PostMessageWithUserDataIntf(receiver, WM_USERDATA_TEST, 0, data.get());
+    }
+    ASSERT_TRUE(worker.wait(10000));
+
+    EXPECT_EQ(handledIn, &worker);
+    EXPECT_TRUE(freed);
 }
 
 } // namespace
