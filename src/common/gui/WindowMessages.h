@@ -30,8 +30,8 @@ inline constexpr TMessage WM_APPSTARTUP = 0x0409;
 inline constexpr TMessage WM_FRAMESTARTUP = 0x040B;
 inline constexpr TMessage WM_REFRESH = 0x04CD;
 
-// Numbers a message may have: the two private ranges, from the first user message $0400 to the
-// end of the application range $BFFF. Every one is a user event type of Qt's, so it cannot be
+// Numbers a message may have: the two private ranges, from the first user message 0x0400 to the
+// end of the application range 0xBFFF. Every one is a user event type of Qt's, so it cannot be
 // taken for one of Qt's own events; the registered range above is left to
 // QEvent::registerEventType.
 inline constexpr TMessage kFirstWindowMessage = 0x0400;
