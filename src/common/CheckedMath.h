@@ -13,6 +13,13 @@ namespace brindle {
     throw EBrindleError("Integer overflow");
 }
 
+// A value outside the range its destination accepts (a negative count or interval), raised
+// where the value would otherwise be taken modulo the destination's range.
+[[noreturn]] inline void raiseRangeCheckError()
+{
+    throw EBrindleError("Range check error");
+}
+
 inline std::int32_t checkedAdd(std::int32_t a, std::int32_t b)
 {
     std::int32_t r;
