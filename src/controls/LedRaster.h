@@ -17,11 +17,13 @@ namespace brindle {
 // Ellipses. The ellipse inscribed in a box runs through the centres of the box's outermost
 // pixels: centre ((x1 + x2 - 1) / 2, (y1 + y2 - 1) / 2), semi-axes a = (x2 - x1 - 1) / 2 and
 // b = (y2 - y1 - 1) / 2. Its fill (the brush) covers the pixels whose centres lie inside or on
-// it. A pen of width w outlines it with the ring between the two ellipses of the same centre
-// with semi-axes (a + w/2, b + w/2) and (a - w/2, b - w/2): a pixel is on the outline when its
-// centre lies inside or on the outer one and not inside or on the inner one. With w = 1 that is
-// the band of one pixel across the curve; the tests are exact integer arithmetic, so the result
-// never depends on rounding. An ellipse with a = 0 or b = 0 is the segment between its ends.
+// it, decided in exact integer arithmetic. A pen of width w is centred on the curve: a pixel is
+// on the outline when the Euclidean distance from its centre to the curve is at most w/2 (for
+// a centre outside the ellipse) or less than w/2 (inside or on it). So a 1-wide outline is the
+// band one pixel across the curve, closed and without gaps, and a wide outline is w pixels
+// thick wherever the curve runs. The distance is the only computation in floating point (long
+// double, the nearest point found by bisection to the last bit). An ellipse with a = 0 or b = 0
+// is the segment between its ends.
 //
 // Arcs. An arc is the part of that outline whose pixel centres lie in the angle swept
 // counterclockwise on the screen from the start ray to the end ray, both rays included, the rays
