@@ -117,37 +117,37 @@ TVec screenDirection(const TEllipse2& e, QPoint point)
 // The Euclidean distance from the point (x, y), x, y >= 0, to the ellipse with semi-axes
 // a >= b > 0 about the origin: the nearest point's parameter is the root of a monotone
 // function, found by bisection down to the last bit.
-long double distanceToNormalEllipse(long double a, long double b, long double x, long double y)
+double distanceToNormalEllipse(double a, double b, double x, double y)
 {
     if (y == 0) {
-        const long double numer = a * x;
-        const long double denom = a * a - b * b;
+        const double numer = a * x;
+        const double denom = a * a - b * b;
         if (numer >= denom)
             return std::fabs(x - a);
-        const long double xa = numer / denom;
-        const long double nx = a * xa;
-        const long double ny = b * std::sqrt(1 - xa * xa);
+        const double xa = numer / denom;
+        const double nx = a * xa;
+        const double ny = b * std::sqrt(1 - xa * xa);
         return std::hypot(nx - x, ny);
     }
     if (x == 0)
         return std::fabs(y - b);
-    const long double zx = x / a;
-    const long double zy = y / b;
-    const long double g = zx * zx + zy * zy - 1;
+    const double zx = x / a;
+    const double zy = y / b;
+    const double g = zx * zx + zy * zy - 1;
     if (g == 0)
         return 0;
-    const long double ratio = (a / b) * (a / b);
-    const long double nx = ratio * zx;
-    long double s0 = zy - 1;
-    long double s1 = g < 0 ? 0 : std::hypot(nx, zy) - 1;
-    long double s = s0;
+    const double ratio = (a / b) * (a / b);
+    const double nx = ratio * zx;
+    double s0 = zy - 1;
+    double s1 = g < 0 ? 0 : std::hypot(nx, zy) - 1;
+    double s = s0;
     for (int i = 0; i < 200; ++i) {
         s = (s0 + s1) / 2;
         if (s == s0 || s == s1)
             break;
-        const long double rx = nx / (s + ratio);
-        const long double ry = zy / (s + 1);
-        const long double gs = rx * rx + ry * ry - 1;
+        const double rx = nx / (s + ratio);
+        const double ry = zy / (s + 1);
+        const double gs = rx * rx + ry * ry - 1;
         if (gs > 0)
             s0 = s;
         else if (gs < 0)
@@ -155,26 +155,39 @@ long double distanceToNormalEllipse(long double a, long double b, long double x,
         else
             break;
     }
-    const long double px = ratio * x / (s + ratio);
-    const long double py = y / (s + 1);
+    const double px = ratio * x / (s + ratio);
+    const double py = y / (s + 1);
     return std::hypot(px - x, py - y);
 }
 
 // The distance from a pixel at the doubled offset (dx, dy) to the ellipse's curve; an ellipse
 // with a zero axis is the segment between its ends.
-long double distanceToEllipse(const TEllipse2& e, std::int64_t dx, std::int64_t dy)
+double distanceToEllipse(const TEllipse2& e, std::int64_t dx, std::int64_t dy)
 {
-    long double x = static_cast<long double>(std::llabs(dx)) / 2;
-    long double y = static_cast<long double>(std::llabs(dy)) / 2;
-    long double a = static_cast<long double>(e.a2) / 2;
-    long double b = static_cast<long double>(e.b2) / 2;
+    double x = static_cast<double>(std::llabs(dx)) / 2;
+    double y = static_cast<double>(std::llabs(dy)) / 2;
+    double a = static_cast<double>(e.a2) / 2;
+    double b = static_cast<double>(e.b2) / 2;
     if (a < b) {
         std::swap(a, b);
         std::swap(x, y);
     }
     if (b == 0)
-        return std::hypot(std::max(x - a, 0.0L), y);
+        return std::hypot(std::max(x - a, 0.0), y);
     return distanceToNormalEllipse(a, b, x, y);
+}
+
+// Whether a pixel at the doubled offset (dx, dy) lies within half a pen of the curve: at most
+// half a pen away outside the ellipse, less than that inside or on it.
+bool isOnPen(const TEllipse2& e, std::int64_t dx, std::int64_t dy, int penWidth)
+{
+    // A circle's band is the ring between two circles, which integers decide exactly.
+    if (e.a2 == e.b2)
+        return isInside(dx, dy, e.a2 + penWidth, e.b2 + penWidth)
+            && !isInside(dx, dy, e.a2 - penWidth, e.b2 - penWidth);
+    const double halfPen = static_cast<double>(penWidth) / 2;
+    const double distance = distanceToEllipse(e, dx, dy);
+    return isInside(dx, dy, e.a2, e.b2) ? distance < halfPen : distance <= halfPen;
 }
 
 } // namespace
@@ -221,9 +234,8 @@ template <class Predicate>
 void TLedRaster::outline(TBox box, Predicate&& onArc)
 {
     const TEllipse2 e = TEllipse2::inscribedIn(box);
-    const long double halfPen = static_cast<long double>(m_penWidth) / 2;
-    // Every pixel within half a pen of the curve lies in this ring of scaled ellipses; the ring
-    // is one pixel wider on both sides than the band, so only the distance decides.
+    // Every pixel within half a pen of the curve lies in this ring of scaled ellipses, which is
+    // one pixel wider on both sides than the band, so only the pixels in it need a distance.
     const int margin = m_penWidth + 2;
     for (int y = std::max(box.y1 - margin, 0); y < std::min(box.y2 + margin, m_image.height()); ++y) {
         for (int x = std::max(box.x1 - margin, 0); x < std::min(box.x2 + margin, m_image.width()); ++x) {
@@ -231,10 +243,7 @@ void TLedRaster::outline(TBox box, Predicate&& onArc)
             const std::int64_t dy = 2 * std::int64_t{y} - e.cy2;
             if (!isInside(dx, dy, e.a2 + margin, e.b2 + margin) || isInside(dx, dy, e.a2 - margin, e.b2 - margin))
                 continue;
-            const bool inside = isInside(dx, dy, e.a2, e.b2);
-            const long double distance = distanceToEllipse(e, dx, dy);
-            const bool onPen = inside ? distance < halfPen : distance <= halfPen;
-            if (onPen && onArc(TVec{dx, -dy}))
+            if (onArc(TVec{dx, -dy}) && isOnPen(e, dx, dy, m_penWidth))
                 m_image.setPixel(x, y, m_penColor);
         }
     }

@@ -21,9 +21,10 @@ namespace brindle {
 // on the outline when the Euclidean distance from its centre to the curve is at most w/2 (for
 // a centre outside the ellipse) or less than w/2 (inside or on it). So a 1-wide outline is the
 // band one pixel across the curve, closed and without gaps, and a wide outline is w pixels
-// thick wherever the curve runs. The distance is the only computation in floating point (long
-// double, the nearest point found by bisection to the last bit). An ellipse with a = 0 or b = 0
-// is the segment between its ends.
+// thick wherever the curve runs. For a circle the band is the ring between two circles and is
+// decided in integers; for other ellipses the distance is computed in double precision (the
+// nearest point found by bisection to the last bit). An ellipse with a = 0 or b = 0 is the
+// segment between its ends.
 //
 // Arcs. An arc is the part of that outline whose pixel centres lie in the angle swept
 // counterclockwise on the screen from the start ray to the end ray, both rays included, the rays

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -138,6 +139,25 @@ TEST(LedRasterEllipse, WidePenIsCentredOnTheCurveAndAsWideAsThePen)
         const TPixels outline = outlineOf(31, {5, 5, 26, 26}, c.pen);
         for (int x = 0; x < 15; ++x)
             EXPECT_EQ(outline.contains({x, 15}), x >= c.first && x <= c.last) << x;
+    }
+}
+
+TEST(LedRasterEllipse, PenCoversThePixelsWithinHalfItsWidthOfACircle)
+{
+    for (const int side : {17, 18, 34}) {
+        for (int pen = 1; pen <= 6; ++pen) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", pen " << pen);
+            const double centre = (side - 1) / 2.0;
+            const double radius = (side - 1) / 2.0;
+            TPixels expected;
+            for (int y = 0; y < side + 8; ++y)
+                for (int x = 0; x < side + 8; ++x) {
+                    const double r = std::hypot(x - 4 - centre, y - 4 - centre);
+                    if (r > radius ? r - radius <= pen / 2.0 : radius - r < pen / 2.0)
+                        expected.insert({x, y});
+                }
+            EXPECT_EQ(outlineOf(side + 8, {4, 4, side + 4, side + 4}, pen), expected);
+        }
     }
 }
 
