@@ -282,15 +282,10 @@ TEST(TzLedSteel, TileFillsTheCornersOfRoundLedsAndSquareLedsHideIt)
         panel.led.SetSteel(true);
         const QImage image = panel.led.drawLedImage();
         // Silver, white where x and y are both odd, from the image's origin in every corner.
-        for (const auto& [x, y, color] : std::vector<std::tuple<int, int, QRgb>>{{0, 0, kSilver},
-                                                                                 {1, 1, kWhite},
-                                                                                 {2, 1, kSilver},
-                                                                                 {1, 3, kWhite},
-                                                                                 {15, 1, kWhite},
-                                                                                 {16, 1, kSilver},
-                                                                                 {1, 15, kWhite},
-                                                                                 {16, 16, kSilver},
-                                                                                 {15, 15, kWhite}})
+        const std::vector<std::tuple<int, int, QRgb>> corners{{0, 0, kSilver}, {1, 1, kWhite},    {2, 1, kSilver},
+                                                              {1, 3, kWhite},  {15, 1, kWhite},   {16, 1, kSilver},
+                                                              {1, 15, kWhite}, {16, 16, kSilver}, {15, 15, kWhite}};
+        for (const auto& [x, y, color] : corners)
             EXPECT_EQ(image.pixel(x, y), color) << x << "," << y;
         EXPECT_EQ(pictureOf(image).find('.'), std::string::npos);
     }
