@@ -13,6 +13,17 @@ namespace brindle {
     throw EBrindleError("Integer overflow");
 }
 
+// A value outside the range of the type it is stored in (a colour channel below 0, say).
+[[noreturn]] inline void raiseRangeError()
+{
+    throw EBrindleError("Range check error");
+}
+
+[[noreturn]] inline void raiseDivisionByZero()
+{
+    throw EBrindleError("Division by zero");
+}
+
 inline std::int32_t checkedAdd(std::int32_t a, std::int32_t b)
 {
     std::int32_t r;
@@ -35,6 +46,16 @@ inline std::int32_t checkedMul(std::int32_t a, std::int32_t b)
     if (__builtin_mul_overflow(a, b, &r))
         raiseIntegerOverflow();
     return r;
+}
+
+// Integer division truncating towards zero; a zero divisor raises instead of trapping.
+inline std::int32_t checkedDiv(std::int32_t a, std::int32_t b)
+{
+    if (b == 0)
+        raiseDivisionByZero();
+    if (b == -1)
+        return checkedSub(0, a);
+    return a / b;
 }
 
 // Narrows a wider integer (a size, a 64-bit sum) to 32 bits, raising when it does not fit.
