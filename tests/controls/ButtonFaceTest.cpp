@@ -183,6 +183,18 @@ TEST(GradientFace, FacesWithoutAStepRaise)
     EXPECT_EQ(pixelAt(smallest->PaintImage(), 1, 1), rgbOf(clWhite));
 }
 
+TEST(GradientFace, PaintingAFaceThatRaisesRaisesAgainFromTheEventLoop)
+{
+    auto button = bareFace(50, 20, clBlack, kTeal);
+    button->SetBands(0);
+    // Painting itself goes through; the error follows as a posted call, which the application's
+    // handler (here the test) receives.
+    const QImage shown = button->grab().toImage();
+    EXPECT_EQ(pixelAt(shown, 0, 0), button->palette().color(QPalette::Window).rgb() | 0xFF000000u);
+    EXPECT_EQ(raisedMessage([&] { QCoreApplication::sendPostedEvents(button.get(), QEvent::MetaCall); }),
+              "Range check error");
+}
+
 // ---- The bevel ----
 
 constexpr TColor kFace = 0x00AA00;
