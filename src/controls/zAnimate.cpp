@@ -93,14 +93,18 @@ TzColorBtn::TzColorBtn(QWidget* parent)
             Click();
     });
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        m_focusConnection = connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (now != nullptr && now->window() == window())
                 formFocusChanged(now);
         });
     watchForm();
 }
 
-TzColorBtn::~TzColorBtn() = default;
+// QWidget's destructor still moves the focus; by then this is no longer a TzColorBtn.
+TzColorBtn::~TzColorBtn()
+{
+    disconnect(m_focusConnection);
+}
 
 // ---- Properties ----
 
@@ -222,6 +226,14 @@ void TzColorBtn::SetButtonStyle(bool isDefault)
         return;
     m_defaultStyle = isDefault;
     update();
+}
+
+// A clicked() handler may delete the button; whoever goes on afterwards asks first.
+bool TzColorBtn::clickAndSurvive()
+{
+    const QPointer<TzColorBtn> self(this);
+    Click();
+    return !self.isNull();
 }
 
 bool TzColorBtn::canFocus() const
@@ -364,8 +376,8 @@ void TzColorBtn::mouseReleaseEvent(QMouseEvent* event)
         return;
     const bool clicks = m_clickPending && isInside(event->position());
     m_clickPending = false;
-    if (clicks)
-        Click();
+    if (clicks && !clickAndSurvive())
+        return;
     if (m_held) {
         m_down = false;
         m_held = false;
@@ -405,7 +417,8 @@ void TzColorBtn::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     if (m_down && !m_held) {
-        Click();
+        if (!clickAndSurvive())
+            return;
         m_down = false;
         reevaluateHover();
         repaint();

@@ -144,6 +144,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool clickAndSurvive();
     bool canFocus() const;
     bool hasPopupMenu() const;
     bool isInside(const QPointF& position) const;
@@ -165,6 +166,7 @@ private:
     QString m_caption;
     QShortcut* m_accelerator = nullptr;
     QPointer<QWidget> m_form;
+    QMetaObject::Connection m_focusConnection;
 
     bool m_showFocus = true;
     bool m_flat = false;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,6 +121,23 @@ TEST_F(ButtonBehaviour, DoubleClickGivesOneClickThenTheDoubleClickEvent)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(doubleClicks.count(), 1);
     EXPECT_FALSE(go->IsDown());
+}
+
+TEST_F(ButtonBehaviour, AClickedHandlerMayDeleteTheButton)
+{
+    for (TzGradBtn** button : {&go, &ok}) {
+        QPointer<TzGradBtn> watched(*button);
+        QObject::connect(*button, &TzColorBtn::clicked, [&watched] { delete watched.data(); });
+        if (*button == go) {
+            QTest::mousePress(go, Qt::LeftButton);
+            QTest::mouseRelease(go, Qt::LeftButton);
+        } else {
+            QTest::keyPress(ok, Qt::Key_Space);
+            QTest::keyRelease(ok, Qt::Key_Space);
+        }
+        EXPECT_TRUE(watched.isNull());
+        *button = nullptr;
+    }
 }
 
 TEST_F(ButtonBehaviour, LosingTheFocusEndsThePressedLook)
