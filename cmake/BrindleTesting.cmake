@@ -8,7 +8,6 @@ function(brindle_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${ARG_NAME} PRIVATE BRINDLE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}" ${ARG_ENV})
     gtest_discover_tests(${ARG_NAME}
