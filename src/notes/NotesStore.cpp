@@ -1,5 +1,7 @@
 #include "notes/NotesStore.h"
 
+#include <algorithm>
+
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/TextHelpers.h"
@@ -23,6 +25,24 @@ std::unique_ptr<TSqliteDb> openStore(const std::string& path, TNotesStore::TOpen
     auto db = std::make_unique<TSqliteDb>(path, options.busyTimeout, kOpening);
     prepareNotesSchema(*db);
     return db;
+}
+
+// The saved login of the search program keeps the name and the password in one text, split at
+// the first '~', and cannot hold a line break; a name the login would not give back whole is
+// refused with the reason.
+void checkAccountName(const std::string& name, const std::string& prefix)
+{
+    if (name.empty())
+        throw EBrindleError(prefix + "Please enter a name for the account.");
+    if (name.find('~') != std::string::npos)
+        throw EBrindleError(prefix + "The account name \"" + name
+                            + "\" holds a \"~\", which a saved login uses to keep the name apart from the "
+                              "password; please choose a name without it.");
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7f'; };
+    if (std::any_of(name.begin(), name.end(), isControl))
+        throw EBrindleError(prefix
+                            + "The account name holds a line break, a tab or another control character, which "
+                              "a saved login cannot hold; please choose a name without them.");
 }
 
 std::vector<std::string> textColumn(TSqliteStatement& statement)
@@ -53,12 +73,15 @@ const std::string& TNotesStore::path() const
     return m_db->path();
 }
 
-void TNotesStore::addAccount(const std::string& name, const std::string& password)
+std::string TNotesStore::addAccount(const std::string& untrimmedName, const std::string& untrimmedPassword)
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.addAccount");
-    if (TrimView(name).empty())
-        throw EBrindleError(routine.prefix() + "Please enter a name for the account.");
-    if (TrimView(password).empty())
+    // A login drops blanks and control characters at the ends, so an account keeping them
+    // could never log in.
+    const std::string name = Trim(untrimmedName);
+    const std::string password = Trim(untrimmedPassword);
+    checkAccountName(name, routine.prefix());
+    if (password.empty())
         throw EBrindleError(routine.prefix() + "Please enter a password for the account \"" + name + "\".");
     // Hashed before the write lock is taken: hashing takes a noticeable moment.
     const std::string hash = hashPassword(password, "TNotesStore.addAccount");
@@ -72,6 +95,7 @@ void TNotesStore::addAccount(const std::string& name, const std::string& passwor
         .bind(2, hash)
         .run();
     transaction.commit();
+    return name;
 }
 
 TLoginCheck TNotesStore::checkLogin(const std::string& name, const std::string& password) const

@@ -76,8 +76,10 @@ public:
 
     const std::string& path() const;
 
-    // Raises when the name is blank or taken, or the password blank.
-    void addAccount(const std::string& name, const std::string& password);
+    // Drops blanks and control characters at the ends of both, as a login does, and returns
+    // the name kept. Raises, saying why, when the name is blank, taken, or holds a '~' or a
+    // control character, or when the password is blank.
+    std::string addAccount(const std::string& name, const std::string& password);
     TLoginCheck checkLogin(const std::string& name, const std::string& password) const;
     std::vector<std::string> accountNames() const;
 

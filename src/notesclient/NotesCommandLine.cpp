@@ -74,8 +74,8 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
     const std::string password = readPassword("Password for " + name + ": ", fromStdin);
     if (!fromStdin && readPassword("Repeat the password: ", false) != password)
         throw EBrindleError("(add-account) The two passwords differ; the account was not created.");
-    TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
-    out << "Created the account \"" << name << "\".\n";
+    const std::string created = TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
+    out << "Created the account \"" << created << "\".\n";
     return 0;
 }
 

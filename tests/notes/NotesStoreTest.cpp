@@ -58,6 +58,29 @@ TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
         EXPECT_EQ(loadStringFromFile(entry.path().string()).find("correct horse"), std::string::npos) << entry.path();
 }
 
+// What a login drops, the new account drops too; what a saved login cannot hold is refused.
+TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
+{
+    EXPECT_EQ(m_store->addAccount(" \tbob \r\n", "  two words\t"), "bob");
+    EXPECT_EQ(m_store->checkLogin("bob", "two words"), TLoginCheck::Accepted);
+
+    const std::vector<std::pair<std::string, std::string>> refusedNames = {
+        {" \t", "Please enter a name for the account."},
+        {"ann~home", "The account name \"ann~home\" holds a \"~\""},
+        {"~", "The account name \"~\" holds a \"~\""},
+        {"two\nlines", "The account name holds a line break, a tab or another control character"},
+        {"tab\tbed", "The account name holds a line break, a tab or another control character"},
+        {"del\x7f", "The account name holds a line break, a tab or another control character"},
+    };
+    for (const auto& [name, expected] : refusedNames)
+        EXPECT_THAT(raisedMessage([&] { m_store->addAccount(name, "pw"); }),
+                    HasSubstr("(TNotesStore.addAccount) " + expected))
+            << name;
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
+                HasSubstr("(TNotesStore.addAccount) Please enter a password for the account \"carol\"."));
+    EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
 TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
 {
     EXPECT_EQ(m_store->currentAccount(), std::nullopt);
