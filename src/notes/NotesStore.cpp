@@ -102,8 +102,10 @@ TLoginCheck TNotesStore::checkLogin(const std::string& name, const std::string& 
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.checkLogin");
     TSqliteStatement find(*m_db, "SELECT password_hash FROM accounts WHERE name = ?");
-    if (!find.bind(1, name).step())
+    if (!find.bind(1, name).step()) {
+        passwordMatches(password, unknownAccountHash());
         return TLoginCheck::UnknownUser;
+    }
     return passwordMatches(password, find.columnText(0)) ? TLoginCheck::Accepted : TLoginCheck::WrongPassword;
 }
 

@@ -10,6 +10,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "notes/PasswordHash.h"
 
 namespace brindle::notestest {
 namespace {
@@ -79,6 +80,17 @@ TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
     EXPECT_THAT(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
                 HasSubstr("(TNotesStore.addAccount) Please enter a password for the account \"carol\"."));
     EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
+// An unknown name is checked against a stand-in hash, which must cost what a real one costs.
+TEST(PasswordHash, UnknownAccountHashCostsWhatARealHashCosts)
+{
+    const auto parameters
+        = [](const std::string& hash) { return hash.substr(0, hash.rfind('$', hash.rfind('$') - 1)); };
+    const std::string real = hashPassword("anything", "test");
+    EXPECT_EQ(parameters(unknownAccountHash()), parameters(real));
+    EXPECT_EQ(unknownAccountHash().size(), real.size());
+    EXPECT_FALSE(passwordMatches("", unknownAccountHash()));
 }
 
 TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
