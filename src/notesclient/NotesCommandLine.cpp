@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <map>
 #include <unistd.h>
 
 #include "common/AppFolders.h"
@@ -10,6 +11,7 @@
 #include "common/PasswordPrompt.h"
 #include "common/Version.h"
 #include "evernote/AppPathsIni.h"
+#include "notes/EnexImport.h"
 
 namespace brindle {
 
@@ -79,11 +81,26 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
     return 0;
 }
 
+// Each file becomes the notebook named after it, so two files of one name would end as one
+// notebook, the second replacing the first.
+void checkNotebooksDiffer(const std::vector<std::string>& files)
+{
+    std::map<std::string, const std::string*> fileOfNotebook;
+    for (const std::string& file : files) {
+        const auto [known, added] = fileOfNotebook.emplace(notebookNameForFile(file), &file);
+        if (!added)
+            throw EBrindleError("(import) The files \"" + *known->second + "\" and \"" + file
+                                + "\" would both become the notebook \"" + known->first
+                                + "\"; nothing was imported. Rename one of them or import them one at a time.");
+    }
+}
+
 int importFiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const ParsedArguments parsed = parseArguments(args, {}, {});
     if (parsed.positionals.size() < 2)
         throw UsageError("import needs an account NAME and at least one FILE");
+    checkNotebooksDiffer({parsed.positionals.begin() + 1, parsed.positionals.end()});
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::string& account = parsed.positionals.front();
     const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;

@@ -72,6 +72,30 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyImport)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string first = enexFile("Work.enex", note("Plan", {"first"}));
+    fs::create_directories(m_home.path() + "/old");
+    const std::string elsewhere = enexFile("old/Work.enex", note("Old plan", {"second"}));
+    const std::string upper = enexFile("Work.ENEX", note("Loud plan", {"third"}));
+    const std::string other = enexFile("Home.enex", note("Garden", {"home"}));
+
+    const std::vector<std::vector<std::string>> cases
+        = {{other, first, elsewhere}, {other, first, upper}, {first, first}};
+    for (const std::vector<std::string>& files : cases) {
+        std::vector<std::string> args = {"import", "ada"};
+        args.insert(args.end(), files.begin(), files.end());
+        const TCommandRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.err,
+                  "brindle-notes: (import) The files \"" + files[files.size() - 2] + "\" and \"" + files.back()
+                      + "\" would both become the notebook \"Work\"; nothing was imported. Rename one of them or "
+                        "import them one at a time.\n");
+        EXPECT_EQ(run({"notebooks", "ada"}).out, "");
+    }
+}
+
 TEST_F(NotesCommandLineTest, UsageAndInputErrors)
 {
     struct Case
