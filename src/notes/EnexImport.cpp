@@ -104,6 +104,17 @@ private:
     std::int64_t m_notes = 0;
 };
 
+// The account's tags are the ones its notes carry: a tag whose last note went with a replaced
+// notebook goes too.
+void dropUncarriedTags(TSqliteDb& db, std::int64_t accountId)
+{
+    TSqliteStatement(db,
+                     "DELETE FROM tags WHERE account_id = ? "
+                     "AND NOT EXISTS (SELECT 1 FROM note_tags nt WHERE nt.tag_id = tags.id)")
+        .bind(1, accountId)
+        .run();
+}
+
 } // namespace
 
 std::string notebookNameForFile(const std::string& path)
@@ -119,12 +130,14 @@ TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std:
                                const std::string& path, const TEnexReadOptions& options)
 {
     const std::int64_t id = notebookId(db, accountId, notebook);
-    // Their tag links go with them (ON DELETE CASCADE); the tags stay, keeping their order.
+    // Their tag links go with them (ON DELETE CASCADE); tags still carried keep their ids, and
+    // with them their order.
     TSqliteStatement(db, "DELETE FROM notes WHERE notebook_id = ?").bind(1, id).run();
 
     TNoteWriter writer(db, accountId, id);
     readEnexFile(
         path, [&writer](const TEnexNote& note) { writer.write(note); }, options);
+    dropUncarriedTags(db, accountId);
     return {notebook, writer.notes(), writer.newTags()};
 }
 

@@ -64,7 +64,7 @@ TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrder
 
 TEST_F(NotesStoreTest, ReimportingAFileReplacesItsNotebooksNotes)
 {
-    import("Work.enex", {TTestNote("old 1", {"old", "kept"}), TTestNote("old 2", {"old"})});
+    import("Work.enex", {TTestNote("old 1", {"old", "kept", "only work"}), TTestNote("old 2", {"old"})});
     import("Home.enex", {TTestNote("home", {"old"})});
     const TImportSummary again
         = m_store->importEnex("alice", writeEnex("Work.ENEX", enexDocument({TTestNote("new", {"KEPT", "fresh"})})));
@@ -76,7 +76,12 @@ TEST_F(NotesStoreTest, ReimportingAFileReplacesItsNotebooksNotes)
     EXPECT_THAT(titles(), ElementsAre("home", "new"));
     EXPECT_THAT(titles("tag:old"), ElementsAre("home"));
     EXPECT_THAT(titles("tag:kept"), ElementsAre("new"));
+    // "only work" went with the notes that carried it.
     EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("old", "kept", "fresh"));
+    EXPECT_EQ(import("Home.enex", {}).newTags, 0);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept", "fresh"));
+    EXPECT_EQ(import("Home.enex", {TTestNote("back", {"only work", "old"})}).newTags, 2);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept", "fresh", "only work", "old"));
 }
 
 // A store whose notes may hold 4 KiB, so that a test can exceed the limit cheaply.
