@@ -32,6 +32,9 @@ struct TImportSummary
     std::string notebook;
     std::int64_t notes = 0;
     std::int64_t newTags = 0; // tags the account did not have before
+    // Tags holding a control character (see TagNames.h), left off their notes: each once, in
+    // the order met.
+    std::vector<std::string> tagsLeftOff;
 };
 
 enum class TLoginCheck
@@ -96,8 +99,9 @@ public:
     std::vector<std::string> notebookNames(const std::string& account) const;
 
     // Imports an ENEX export file as the notebook named after the file (without ".enex"),
-    // replacing that notebook's notes when it exists. All or nothing: after an error the store
-    // is as it was. The progress is called after every chunk read; an exception it raises
+    // replacing that notebook's notes when it exists; tags no note carries any more go too.
+    // A tag holding a control character is left off its note, which is kept. All or nothing:
+    // after an error the store is as it was. The progress is called after every chunk read; an exception it raises
     // stops the import the same way, which is how a caller cancels.
     TImportSummary importEnex(const std::string& account, const std::string& enexPath,
                               const TImportProgress& progress = {});

@@ -12,6 +12,7 @@
 #include "common/Version.h"
 #include "evernote/AppPathsIni.h"
 #include "notes/EnexImport.h"
+#include "notes/TagNames.h"
 
 namespace brindle {
 
@@ -95,6 +96,18 @@ void checkNotebooksDiffer(const std::vector<std::string>& files)
     }
 }
 
+// The names are escaped: they hold the very characters that would break the line.
+void printTagsLeftOff(const std::vector<std::string>& tags, std::ostream& out)
+{
+    if (tags.empty())
+        return;
+    out << "Left off " << tags.size() << (tags.size() == 1 ? " tag that holds" : " tags that hold")
+        << " control characters, which a tag name cannot have:";
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        out << (i == 0 ? " \"" : ", \"") << visibleTagName(tags[i]) << '"';
+    out << ".\n";
+}
+
 int importFiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const ParsedArguments parsed = parseArguments(args, {}, {});
@@ -117,6 +130,7 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "\r\033[K" << std::flush;
         out << "Imported " << summary.notes << " notes from \"" << file << "\" into the notebook \"" << summary.notebook
             << "\" (" << summary.newTags << " new tags).\n";
+        printTagsLeftOff(summary.tagsLeftOff, out);
     }
     return 0;
 }

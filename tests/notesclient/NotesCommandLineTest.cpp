@@ -96,6 +96,19 @@ TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyI
     }
 }
 
+TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string file = enexFile("Odd.enex", note("Rome", {"ok", "a&#10;b", "c\td"}) + note("Oslo", {"c\td"}));
+    const TCommandRun imported = run({"import", "ada", file});
+    EXPECT_EQ(imported.out,
+              "Imported 2 notes from \"" + file
+                  + "\" into the notebook \"Odd\" (1 new tags).\n"
+                    "Left off 2 tags that hold control characters, which a tag name cannot have: "
+                    "\"a\\nb\", \"c\\td\".\n");
+    EXPECT_EQ(run({"tags", "ada"}).out, "ok\n");
+}
+
 TEST_F(NotesCommandLineTest, UsageAndInputErrors)
 {
     struct Case
