@@ -167,6 +167,18 @@ TImportSummary TNotesStore::importEnex(const std::string& account, const std::st
     return summary;
 }
 
+TNoteQuery TNotesStore::readNoteQuery(const std::string& account, std::string_view query) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.readNoteQuery");
+    const std::int64_t id = accountId(account);
+    if (const std::optional<std::string> tag = wholeTagOfQuery(query)) {
+        TSqliteStatement find(*m_db, "SELECT 1 FROM tags WHERE account_id = ? AND fold_key = ?");
+        if (find.bind(1, id).bind(2, caseFoldKey(*tag)).step())
+            return {{{TNoteQueryField::Tag, *tag}}};
+    }
+    return parseNoteQuery(query);
+}
+
 std::vector<TNoteSummary> TNotesStore::findNotes(const std::string& account, const TNoteQuery& query) const
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.findNotes");

@@ -106,6 +106,12 @@ public:
     TImportSummary importEnex(const std::string& account, const std::string& enexPath,
                               const TImportProgress& progress = {});
 
+    // Reads a query of the client's command-line tool for the account. A query that is one
+    // tag:"..." term whose whole text is one of the account's tags means that tag, however
+    // else its quotes, blanks, minus signs or field names could be read; any other query is
+    // read by parseNoteQuery, whose errors it raises.
+    TNoteQuery readNoteQuery(const std::string& account, std::string_view query) const;
+
     // Newest first (by updated, else created), then by title.
     std::vector<TNoteSummary> findNotes(const std::string& account, const TNoteQuery& query) const;
     // The ENML as imported; raises for an unknown note.

@@ -169,12 +169,11 @@ int showNotes(const std::vector<std::string>& args, std::ostream& out, const TSh
         throw UsageError("showNotes needs /q QUERY");
     TShowNotesRequest request;
     request.query = args[1];
-    const TNoteQuery query = parseNoteQuery(request.query);
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::optional<std::string> account = store.currentAccount();
     if (!account)
         throw EBrindleError("(showNotes) No account has logged in yet, so there are no notes to show.");
-    request.notes = store.findNotes(*account, query);
+    request.notes = store.findNotes(*account, store.readNoteQuery(*account, request.query));
     request.store = &store;
     if (window)
         return window(request);

@@ -152,8 +152,21 @@ TEST_F(NotesCommandLineTest, ShowNotesFindsTheTagThatWasAskedFor)
     const TCommandRun noLogin = run({"showNotes", "/q", "tag:x"});
     EXPECT_EQ(noLogin.err, "brindle-notes: (showNotes) No account has logged in yet, so there are no notes to show.\n");
 
-    const std::vector<std::string> tags
-        = {"Travel", "say \"hi\" now", "back\\slash\\", "-rf", "Caf\xC3\xA9 \xE6\x9D\xB1"};
+    // Some hold what would read as further terms; the tags those terms name exist too.
+    const std::vector<std::string> tags = {"Travel",
+                                           "say \"hi\" now",
+                                           "back\\slash\\",
+                                           "-rf",
+                                           "Caf\xC3\xA9 \xE6\x9D\xB1",
+                                           "a\" -tag:\"b",
+                                           "aa\" -",
+                                           "x\" tag:\"y",
+                                           "x\" notebook:\"All",
+                                           "x\" intitle:\"Note",
+                                           "\" --",
+                                           "a",
+                                           "b",
+                                           "y"};
     std::string notes;
     for (const std::string& tag : tags)
         notes += note("Note for " + tag, {tag}) + note("Other " + tag, {tag + " and more"});
