@@ -1,9 +1,11 @@
 #include "notes/NotesStore.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/TextHelpers.h"
 #include "notes/EnexImport.h"
 #include "notes/NoteSearch.h"
@@ -116,24 +118,34 @@ std::vector<std::string> TNotesStore::accountNames() const
     return textColumn(statement);
 }
 
+// Every login sets the current account, and a login must not wait for an import, which holds
+// the store's write lock for as long as it reads its file: so the name is kept in a file of
+// its own beside the store, replaced in one step.
 void TNotesStore::setCurrentAccount(const std::string& name)
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.setCurrentAccount");
-    const std::int64_t id = accountId(name);
-    TSqliteStatement(*m_db,
-                     "INSERT INTO client_state (id, current_account_id) VALUES (1, ?) "
-                     "ON CONFLICT (id) DO UPDATE SET current_account_id = excluded.current_account_id")
-        .bind(1, id)
-        .run();
+    accountId(name);
+    replaceFileOwnerOnly(currentAccountPath(), name, m_db->routine());
 }
 
 std::optional<std::string> TNotesStore::currentAccount() const
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.currentAccount");
+    if (std::filesystem::exists(currentAccountPath())) {
+        std::string name = loadStringFromFile(currentAccountPath());
+        TSqliteStatement find(*m_db, "SELECT 1 FROM accounts WHERE name = ?");
+        return find.bind(1, name).step() ? std::optional<std::string>(std::move(name)) : std::nullopt;
+    }
+    // Stores from before kept the current account in a table.
     TSqliteStatement find(*m_db, "SELECT a.name FROM client_state s JOIN accounts a ON a.id = s.current_account_id");
     if (!find.step())
         return std::nullopt;
     return find.columnText(0);
+}
+
+std::string TNotesStore::currentAccountPath() const
+{
+    return m_db->path() + "-current-account";
 }
 
 std::vector<std::string> TNotesStore::tagNames(const std::string& account) const
@@ -160,6 +172,8 @@ TImportSummary TNotesStore::importEnex(const std::string& account, const std::st
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.importEnex");
     const std::int64_t id = accountId(account);
+    // Before the write lock: a file that cannot be read must not keep other programs waiting.
+    checkEnexFile(enexPath, m_db->routine());
     TSqliteTransaction transaction(*m_db);
     const TImportSummary summary = importEnexNotes(*m_db, id, notebookNameForFile(enexPath), enexPath,
                                                    {m_db->routine(), m_options.maxNoteContentBytes, progress});

@@ -86,8 +86,8 @@ public:
     TLoginCheck checkLogin(const std::string& name, const std::string& password) const;
     std::vector<std::string> accountNames() const;
 
-    // Kept in the store, so every program opening it sees the same account. Raises for an
-    // unknown account.
+    // Kept beside the store (in "<store>-current-account"), so every program opening it sees
+    // the same account; never waits for another program's write. Raises for an unknown account.
     void setCurrentAccount(const std::string& name);
     std::optional<std::string> currentAccount() const;
 
@@ -119,6 +119,7 @@ public:
 
 private:
     std::int64_t accountId(const std::string& name) const;
+    std::string currentAccountPath() const;
 
     TNotesStoreOptions m_options;
     std::unique_ptr<TSqliteDb> m_db;

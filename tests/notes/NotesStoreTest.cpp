@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +124,58 @@ TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
 
     other.exec("COMMIT");
     EXPECT_EQ(waiting.importEnex("alice", enex).notes, 1);
+}
+
+// Another program's import holds the write lock for as long as it reads its file.
+TEST_F(NotesStoreTest, LoginsAndReadsDoNotWaitForAWriter)
+{
+    import("Work.enex", {TTestNote("plan", {"t"})});
+    m_store->addAccount("bob", "pw");
+    m_store->setCurrentAccount("bob");
+    TRawConnection importing(storePath());
+    importing.exec("BEGIN IMMEDIATE");
+    importing.exec("INSERT INTO notebooks (account_id, name) VALUES (1, 'Half done')");
+
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore other(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    EXPECT_EQ(other.checkLogin("alice", "correct horse"), TLoginCheck::Accepted);
+    other.setCurrentAccount("alice");
+    EXPECT_EQ(other.currentAccount(), "alice");
+    EXPECT_EQ(other.tagNames("alice"), std::vector<std::string>{"t"});
+    EXPECT_EQ(other.findNotes("alice", other.readNoteQuery("alice", "tag:\"t\"")).size(), 1u);
+    EXPECT_EQ(other.notebookNames("alice"), std::vector<std::string>{"Work"});
+    importing.exec("COMMIT");
+    EXPECT_EQ(TNotesStore(storePath()).currentAccount(), "alice");
+}
+
+// Opening a named pipe waits for a writer, and a device may never end; either would hold the
+// write lock, so they are refused before it is taken.
+TEST_F(NotesStoreTest, ImportRefusesWhatIsNoRegularFileWithoutWaitingOrLocking)
+{
+    const std::string pipe = m_folder.path() + "/Pipe.enex";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    TRawConnection other(storePath());
+    other.exec("BEGIN IMMEDIATE");
+
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        auto refused
+            = std::async(std::launch::async, [&] { return raisedMessage([&] { waiting.importEnex("alice", path); }); });
+        if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked opening go on
+            FAIL() << path << ": the import waits";
+        }
+        EXPECT_THAT(
+            refused.get(),
+            HasSubstr("(TNotesStore.importEnex) \"" + path + "\" is not a regular file (a pipe or a device, say)"));
+    }
+    EXPECT_THAT(raisedMessage([&] { waiting.importEnex("alice", m_folder.path()); }),
+                HasSubstr("is a folder, not a file"));
+    other.exec("COMMIT");
+    EXPECT_TRUE(waiting.notebookNames("alice").empty());
 }
 
 TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)
