@@ -30,7 +30,9 @@ Commands:
       --password-stdin. It is never taken as an argument.
   import NAME FILE...
       Imports ENEX files into the account, each as the notebook named after
-      the file; importing a file again replaces that notebook's notes.
+      the file; importing a file again replaces that notebook's notes. Two
+      files of one name are refused. Tags holding control characters are
+      left off their notes and named.
   tags NAME        Lists the account's tags, in the order first seen.
   notebooks NAME   Lists the account's notebooks.
   register
