@@ -1,7 +1,7 @@
 // The notes store's reads that a window or a command waits for: the account's tag names
 // (100,000 tags, must take well under 100 ms), straight from the store and as a search
 // fetches them (getTagsSimple through the notes client access and its automation object),
-// and a search by tag.
+// and a search by tag; and a login's check for an unknown name and for a wrong password.
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +114,20 @@ void BM_FindNotesByTag(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindNotesByTag)->Unit(benchmark::kMicrosecond);
+
+// A login's check for an unknown name against one for a wrong password: the two must take
+// the same time, or the time would tell which account names exist.
+void BM_CheckLogin(benchmark::State& state)
+{
+    TNotesStore& store = TBenchStore::store();
+    const std::string name = state.range(0) == 0 ? "nobody" : "bench";
+    const TLoginCheck expected = state.range(0) == 0 ? TLoginCheck::UnknownUser : TLoginCheck::WrongPassword;
+    for (auto _ : state)
+        if (store.checkLogin(name, "wrong password") != expected)
+            state.SkipWithError("unexpected login result");
+    state.SetLabel(state.range(0) == 0 ? "unknown user" : "wrong password");
+}
+BENCHMARK(BM_CheckLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace brindle

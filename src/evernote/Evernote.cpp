@@ -95,14 +95,23 @@ void TEvernoteWindowsAPI::Initialize(const std::string& userName, const std::str
 
 void TEvernoteWindowsAPI::getTagsSimple(TDynamicStringArray& tagNames)
 {
+    static const std::string routine = "(TEvernoteWindowsAPI.getTagsSimple) ";
     tagNames.clear();
     const std::shared_ptr<ITagCollection> tags = m_evernote->Tags();
+    if (!tags)
+        throw EBrindleError(routine + "The client returned no tag collection.");
     const std::int32_t count = tags->Count();
     if (count <= 0)
         return;
     tagNames.resize(static_cast<std::size_t>(count));
-    for (std::int32_t i = 1; i <= count; ++i)
-        tagNames[static_cast<std::size_t>(i - 1)] = WideStringToString(tags->Item(i)->Name(), kCodePageAnsi);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        // A collection may answer with success and still hand over no object.
+        const std::shared_ptr<ITag> tag = tags->Item(i);
+        if (!tag)
+            throw EBrindleError(routine + "The tag collection returned no tag at position " + std::to_string(i) + " of "
+                                + std::to_string(count) + ".");
+        tagNames[static_cast<std::size_t>(i - 1)] = WideStringToString(tag->Name(), kCodePageAnsi);
+    }
 }
 
 void TEvernoteWindowsAPI::getNotebooks(int maxCount, TDynamicEvernoteNotebookIntfArray& notebooks)
@@ -128,7 +137,8 @@ TEvernoteWindowsAPI::notebookIntfCollToIntfArray(const std::shared_ptr<INotebook
         const HResult result = enumerator->Next(item);
         if (failed(result))
             throw EBrindleError(routine + "The OleVariant enumerator next() call failed.");
-        if (result != kS_OK)
+        // S_FALSE, or S_OK from an enumerator that delivered nothing: the walk is over.
+        if (result != kS_OK || !item)
             break;
         auto notebook = std::dynamic_pointer_cast<INotebook>(item);
         if (!notebook)

@@ -46,6 +46,7 @@ public:
     void Initialize(const std::string& userName, const std::string& password);
 
     // All tag names in the collection's order, as they come: not trimmed, de-duplicated or sorted.
+    // Raises when the client hands over no collection or no tag where it reported one.
     void getTagsSimple(TDynamicStringArray& tagNames);
 
     void getNotebooks(int maxCount, TDynamicEvernoteNotebookIntfArray& notebooks);

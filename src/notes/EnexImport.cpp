@@ -1,9 +1,11 @@
 #include "notes/EnexImport.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/TextHelpers.h"
 #include "notes/SqliteDb.h"
+#include "notes/TagNames.h"
 
 namespace brindle {
 
@@ -87,22 +89,46 @@ public:
         m_insertNote.bind(1, m_notebookId).bind(2, note.title).bind(3, note.created).bind(4, note.updated);
         m_insertNote.bind(5, note.content).run();
         const std::int64_t noteId = m_db.lastInsertRowId();
-        for (const std::string& tag : note.tags)
-            m_link.bind(1, noteId).bind(2, m_tags.idOf(tag)).run();
+        for (const std::string& tag : note.tags) {
+            if (holdsControlCharacter(tag))
+                leaveOff(tag);
+            else
+                m_link.bind(1, noteId).bind(2, m_tags.idOf(tag)).run();
+        }
         ++m_notes;
     }
 
     std::int64_t notes() const { return m_notes; }
     std::int64_t newTags() const { return m_tags.added(); }
+    const std::vector<std::string>& tagsLeftOff() const { return m_leftOff; }
 
 private:
+    void leaveOff(const std::string& tag)
+    {
+        if (m_leftOffSeen.insert(tag).second)
+            m_leftOff.push_back(tag);
+    }
+
     TSqliteDb& m_db;
     std::int64_t m_notebookId;
     TTagIds m_tags;
     TSqliteStatement m_insertNote;
     TSqliteStatement m_link;
     std::int64_t m_notes = 0;
+    std::vector<std::string> m_leftOff;
+    std::unordered_set<std::string> m_leftOffSeen;
 };
+
+// The account's tags are the ones its notes carry: a tag whose last note went with a replaced
+// notebook goes too.
+void dropUncarriedTags(TSqliteDb& db, std::int64_t accountId)
+{
+    TSqliteStatement(db,
+                     "DELETE FROM tags WHERE account_id = ? "
+                     "AND NOT EXISTS (SELECT 1 FROM note_tags nt WHERE nt.tag_id = tags.id)")
+        .bind(1, accountId)
+        .run();
+}
 
 } // namespace
 
@@ -119,13 +145,15 @@ TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std:
                                const std::string& path, const TEnexReadOptions& options)
 {
     const std::int64_t id = notebookId(db, accountId, notebook);
-    // Their tag links go with them (ON DELETE CASCADE); the tags stay, keeping their order.
+    // Their tag links go with them (ON DELETE CASCADE); tags still carried keep their ids, and
+    // with them their order.
     TSqliteStatement(db, "DELETE FROM notes WHERE notebook_id = ?").bind(1, id).run();
 
     TNoteWriter writer(db, accountId, id);
     readEnexFile(
         path, [&writer](const TEnexNote& note) { writer.write(note); }, options);
-    return {notebook, writer.notes(), writer.newTags()};
+    dropUncarriedTags(db, accountId);
+    return {notebook, writer.notes(), writer.newTags(), writer.tagsLeftOff()};
 }
 
 } // namespace brindle

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "common/BrindleError.h"
 #include "common/SystemError.h"
@@ -50,10 +51,27 @@ public:
     TFileHandle& operator=(const TFileHandle&) = delete;
 
     int fd() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
 };
+
+// Opening a named pipe for reading waits for a writer, and a device may never end: only a
+// regular file is read, and the opening does not wait, so that nothing can hang an import.
+int openRegularFile(const std::string& path, std::string_view routine, struct stat& info)
+{
+    const std::string prefix = "(" + std::string(routine) + ") ";
+    TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0)
+        throw EBrindleError(prefix + "Cannot open \"" + path + "\": " + systemErrorText(errno));
+    if (S_ISDIR(info.st_mode))
+        throw EBrindleError(prefix + "\"" + path + "\" is a folder, not a file.");
+    if (!S_ISREG(info.st_mode))
+        throw EBrindleError(prefix + "\"" + path
+                            + "\" is not a regular file (a pipe or a device, say); only files are imported.");
+    return file.release();
+}
 
 // The parser's callbacks run inside expat's C code, which an exception must not cross: each
 // callback catches whatever its work raises, keeps it and stops the parser, and run()
@@ -322,13 +340,8 @@ void TEnexParser::fail(std::uint64_t line, const std::string& reason) const
 
 void TEnexParser::run()
 {
-    TFileHandle file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info = {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0)
-        throw EBrindleError("(" + std::string(m_options.routine) + ") Cannot open \"" + m_path
-                            + "\": " + systemErrorText(errno));
-    if (S_ISDIR(info.st_mode))
-        throw EBrindleError("(" + std::string(m_options.routine) + ") \"" + m_path + "\" is a folder, not a file.");
+    const TFileHandle file(openRegularFile(m_path, m_options.routine, info));
     feed(file.fd(), static_cast<std::uint64_t>(info.st_size));
 }
 
@@ -373,6 +386,12 @@ void TEnexParser::raiseParseError()
 }
 
 } // namespace
+
+void checkEnexFile(const std::string& path, std::string_view routine)
+{
+    struct stat info = {};
+    const TFileHandle file(openRegularFile(path, routine, info));
+}
 
 void readEnexFile(const std::string& path, const TEnexNoteSink& onNote, const TEnexReadOptions& options)
 {

@@ -41,7 +41,11 @@ struct TEnexReadOptions
 // Only XML's own five entities and character references are accepted: any entity declaration,
 // an undefined entity and anything that is not well-formed stop the reading with an
 // EBrindleError naming the file and the line. Nothing is ever fetched from the network.
-// An error raised by `onNote` passes through unchanged.
+// An error raised by `onNote` passes through unchanged. Only a regular file is read.
 void readEnexFile(const std::string& path, const TEnexNoteSink& onNote, const TEnexReadOptions& options);
+
+// Raises, naming `routine`, unless the path names a regular file that can be opened for
+// reading, as readEnexFile requires. Never waits: a named pipe or a device is refused unread.
+void checkEnexFile(const std::string& path, std::string_view routine);
 
 } // namespace brindle

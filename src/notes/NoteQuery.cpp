@@ -147,4 +147,21 @@ TNoteQuery parseNoteQuery(std::string_view query)
     return TQueryReader(query).read();
 }
 
+std::optional<std::string> wholeTagOfQuery(std::string_view query)
+{
+    constexpr std::string_view kOpening = "tag:\"";
+    const std::size_t start = skipBlanks(query, 0);
+    std::size_t end = query.size();
+    while (end > start && isBlank(query[end - 1]))
+        --end;
+    const std::string_view term = query.substr(start, end - start);
+    if (term.size() <= kOpening.size() || !asciiEqualsIgnoreCase(term.substr(0, kOpening.size()), kOpening)
+        || term.back() != '"')
+        return std::nullopt;
+    std::string tag = Trim(term.substr(kOpening.size(), term.size() - kOpening.size() - 1));
+    if (tag.empty())
+        return std::nullopt;
+    return tag;
+}
+
 } // namespace brindle

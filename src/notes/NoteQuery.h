@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +40,10 @@ struct TNoteQuery
 // failing that, at the first '"' followed by a blank. Raises EBrindleError for a quote
 // without its closing quote, an empty value and a lone '-'.
 TNoteQuery parseNoteQuery(std::string_view query);
+
+// The tag a query names when the whole query is one term tag:"..." (blanks around it and the
+// field's letter case aside): everything between its first and its last quote, trimmed, read
+// with no regard to what it holds. Nothing for a query of another shape.
+std::optional<std::string> wholeTagOfQuery(std::string_view query);
 
 } // namespace brindle

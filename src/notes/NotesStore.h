@@ -32,6 +32,9 @@ struct TImportSummary
     std::string notebook;
     std::int64_t notes = 0;
     std::int64_t newTags = 0; // tags the account did not have before
+    // Tags holding a control character (see TagNames.h), left off their notes: each once, in
+    // the order met.
+    std::vector<std::string> tagsLeftOff;
 };
 
 enum class TLoginCheck
@@ -76,13 +79,15 @@ public:
 
     const std::string& path() const;
 
-    // Raises when the name is blank or taken, or the password blank.
-    void addAccount(const std::string& name, const std::string& password);
+    // Drops blanks and control characters at the ends of both, as a login does, and returns
+    // the name kept. Raises, saying why, when the name is blank, taken, or holds a '~' or a
+    // control character, or when the password is blank.
+    std::string addAccount(const std::string& name, const std::string& password);
     TLoginCheck checkLogin(const std::string& name, const std::string& password) const;
     std::vector<std::string> accountNames() const;
 
-    // Kept in the store, so every program opening it sees the same account. Raises for an
-    // unknown account.
+    // Kept beside the store (in "<store>-current-account"), so every program opening it sees
+    // the same account; never waits for another program's write. Raises for an unknown account.
     void setCurrentAccount(const std::string& name);
     std::optional<std::string> currentAccount() const;
 
@@ -94,11 +99,18 @@ public:
     std::vector<std::string> notebookNames(const std::string& account) const;
 
     // Imports an ENEX export file as the notebook named after the file (without ".enex"),
-    // replacing that notebook's notes when it exists. All or nothing: after an error the store
-    // is as it was. The progress is called after every chunk read; an exception it raises
+    // replacing that notebook's notes when it exists; tags no note carries any more go too.
+    // A tag holding a control character is left off its note, which is kept. All or nothing:
+    // after an error the store is as it was. The progress is called after every chunk read; an exception it raises
     // stops the import the same way, which is how a caller cancels.
     TImportSummary importEnex(const std::string& account, const std::string& enexPath,
                               const TImportProgress& progress = {});
+
+    // Reads a query of the client's command-line tool for the account. A query that is one
+    // tag:"..." term whose whole text is one of the account's tags means that tag, however
+    // else its quotes, blanks, minus signs or field names could be read; any other query is
+    // read by parseNoteQuery, whose errors it raises.
+    TNoteQuery readNoteQuery(const std::string& account, std::string_view query) const;
 
     // Newest first (by updated, else created), then by title.
     std::vector<TNoteSummary> findNotes(const std::string& account, const TNoteQuery& query) const;
@@ -107,6 +119,7 @@ public:
 
 private:
     std::int64_t accountId(const std::string& name) const;
+    std::string currentAccountPath() const;
 
     TNotesStoreOptions m_options;
     std::unique_ptr<TSqliteDb> m_db;

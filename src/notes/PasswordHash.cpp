@@ -36,6 +36,15 @@ std::string hashPassword(std::string_view password, std::string_view routine)
     return hash;
 }
 
+const std::string& unknownAccountHash()
+{
+    // Written down rather than made at run time: making one costs as much as a login, which
+    // would make the first unknown name of every process the slowest login of all.
+    static const std::string hash
+        = "$argon2id$v=19$m=65536,t=2,p=1$oA5Fb+111wGJJwUnj35Cuw$3yO4EHjcrHruCUCvtC3jLFztJ49eVybdIJMDvd2ov34";
+    return hash;
+}
+
 bool passwordMatches(std::string_view password, const std::string& hash)
 {
     initSodium("passwordMatches");

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <map>
 #include <unistd.h>
 
 #include "common/AppFolders.h"
@@ -10,6 +11,8 @@
 #include "common/PasswordPrompt.h"
 #include "common/Version.h"
 #include "evernote/AppPathsIni.h"
+#include "notes/EnexImport.h"
+#include "notes/TagNames.h"
 
 namespace brindle {
 
@@ -27,7 +30,9 @@ Commands:
       --password-stdin. It is never taken as an argument.
   import NAME FILE...
       Imports ENEX files into the account, each as the notebook named after
-      the file; importing a file again replaces that notebook's notes.
+      the file; importing a file again replaces that notebook's notes. Two
+      files of one name are refused. Tags holding control characters are
+      left off their notes and named.
   tags NAME        Lists the account's tags, in the order first seen.
   notebooks NAME   Lists the account's notebooks.
   register
@@ -74,9 +79,35 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
     const std::string password = readPassword("Password for " + name + ": ", fromStdin);
     if (!fromStdin && readPassword("Repeat the password: ", false) != password)
         throw EBrindleError("(add-account) The two passwords differ; the account was not created.");
-    TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
-    out << "Created the account \"" << name << "\".\n";
+    const std::string created = TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
+    out << "Created the account \"" << created << "\".\n";
     return 0;
+}
+
+// Each file becomes the notebook named after it, so two files of one name would end as one
+// notebook, the second replacing the first.
+void checkNotebooksDiffer(const std::vector<std::string>& files)
+{
+    std::map<std::string, const std::string*> fileOfNotebook;
+    for (const std::string& file : files) {
+        const auto [known, added] = fileOfNotebook.emplace(notebookNameForFile(file), &file);
+        if (!added)
+            throw EBrindleError("(import) The files \"" + *known->second + "\" and \"" + file
+                                + "\" would both become the notebook \"" + known->first
+                                + "\"; nothing was imported. Rename one of them or import them one at a time.");
+    }
+}
+
+// The names are escaped: they hold the very characters that would break the line.
+void printTagsLeftOff(const std::vector<std::string>& tags, std::ostream& out)
+{
+    if (tags.empty())
+        return;
+    out << "Left off " << tags.size() << (tags.size() == 1 ? " tag that holds" : " tags that hold")
+        << " control characters, which a tag name cannot have:";
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        out << (i == 0 ? " \"" : ", \"") << visibleTagName(tags[i]) << '"';
+    out << ".\n";
 }
 
 int importFiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -84,6 +115,7 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
     const ParsedArguments parsed = parseArguments(args, {}, {});
     if (parsed.positionals.size() < 2)
         throw UsageError("import needs an account NAME and at least one FILE");
+    checkNotebooksDiffer({parsed.positionals.begin() + 1, parsed.positionals.end()});
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::string& account = parsed.positionals.front();
     const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
@@ -100,6 +132,7 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "\r\033[K" << std::flush;
         out << "Imported " << summary.notes << " notes from \"" << file << "\" into the notebook \"" << summary.notebook
             << "\" (" << summary.newTags << " new tags).\n";
+        printTagsLeftOff(summary.tagsLeftOff, out);
     }
     return 0;
 }
@@ -138,12 +171,11 @@ int showNotes(const std::vector<std::string>& args, std::ostream& out, const TSh
         throw UsageError("showNotes needs /q QUERY");
     TShowNotesRequest request;
     request.query = args[1];
-    const TNoteQuery query = parseNoteQuery(request.query);
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::optional<std::string> account = store.currentAccount();
     if (!account)
         throw EBrindleError("(showNotes) No account has logged in yet, so there are no notes to show.");
-    request.notes = store.findNotes(*account, query);
+    request.notes = store.findNotes(*account, store.readNoteQuery(*account, request.query));
     request.store = &store;
     if (window)
         return window(request);

@@ -187,6 +187,14 @@ TEST_F(EvernoteAccessTest, TagNamesComeInCollectionOrderAsTheyAre)
     m_client->tags->countOverride = -1;
     api().getTagsSimple(names);
     EXPECT_TRUE(names.empty());
+
+    m_client->tags->countOverride.reset();
+    m_client->tags->noItemAt = 2;
+    EXPECT_EQ(raisedMessage([&] { api().getTagsSimple(names); }),
+              "(TEvernoteWindowsAPI.getTagsSimple) The tag collection returned no tag at position 2 of 6.");
+    m_client->tags = nullptr;
+    EXPECT_EQ(raisedMessage([&] { api().getTagsSimple(names); }),
+              "(TEvernoteWindowsAPI.getTagsSimple) The client returned no tag collection.");
 }
 
 TEST_F(EvernoteAccessTest, NotebookWalkStopsAtTheCountAndReportsEachFault)
@@ -210,6 +218,13 @@ TEST_F(EvernoteAccessTest, NotebookWalkStopsAtTheCountAndReportsEachFault)
             EXPECT_EQ(names.back(), expected == 3 ? "Book C" : "Book J");
         }
     }
+
+    // An enumerator that answers S_OK but delivers no item has come to its end.
+    fill(3);
+    enumerator->items.insert(enumerator->items.begin() + 2, nullptr);
+    TDynamicEvernoteNotebookIntfArray cut;
+    api().getNotebooks(10, cut);
+    EXPECT_EQ(notebookIntfArrayToStringArray(cut), (TDynamicStringArray{"Book A", "Book B"}));
 
     const std::string routine = "(TEvernoteWindowsAPI.notebookIntfCollToIntfArray) ";
     const auto walk = [&] { TEvernoteWindowsAPI::notebookIntfCollToIntfArray(m_client->notebooks, 10); };

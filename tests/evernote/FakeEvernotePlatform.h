@@ -72,10 +72,13 @@ class FakeTagCollection : public ITagCollection
 public:
     std::vector<std::u16string> names;
     std::optional<std::int32_t> countOverride;
+    std::optional<std::int32_t> noItemAt; // the index whose call succeeds without an object
 
     std::int32_t Count() override { return countOverride.value_or(static_cast<std::int32_t>(names.size())); }
     std::shared_ptr<ITag> Item(std::int32_t index) override
     {
+        if (index == noItemAt)
+            return nullptr;
         return std::make_shared<FakeTag>(names.at(static_cast<std::size_t>(index - 1)));
     }
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NotesTestSupport.h"
+#include "notes/TagNames.h"
 
 namespace brindle::notestest {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrder
 
 TEST_F(NotesStoreTest, ReimportingAFileReplacesItsNotebooksNotes)
 {
-    import("Work.enex", {TTestNote("old 1", {"old", "kept"}), TTestNote("old 2", {"old"})});
+    import("Work.enex", {TTestNote("old 1", {"old", "kept", "only work"}), TTestNote("old 2", {"old"})});
     import("Home.enex", {TTestNote("home", {"old"})});
     const TImportSummary again
         = m_store->importEnex("alice", writeEnex("Work.ENEX", enexDocument({TTestNote("new", {"KEPT", "fresh"})})));
@@ -76,7 +77,50 @@ TEST_F(NotesStoreTest, ReimportingAFileReplacesItsNotebooksNotes)
     EXPECT_THAT(titles(), ElementsAre("home", "new"));
     EXPECT_THAT(titles("tag:old"), ElementsAre("home"));
     EXPECT_THAT(titles("tag:kept"), ElementsAre("new"));
+    // "only work" went with the notes that carried it.
     EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("old", "kept", "fresh"));
+    EXPECT_EQ(import("Home.enex", {}).newTags, 0);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept", "fresh"));
+    EXPECT_EQ(import("Home.enex", {TTestNote("back", {"only work", "old"})}).newTags, 2);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept", "fresh", "only work", "old"));
+}
+
+TEST_F(NotesStoreTest, TagsHoldingControlCharactersAreLeftOffTheirNotes)
+{
+    // Tab, CR and LF are the only C0 characters XML lets through; CR only as a reference.
+    std::string xml = enexDocument({TTestNote("one", {"two\nlines", "fine", "tab\there", "cr@here"}),
+                                    TTestNote("two", {"del\x7F", "TWO\nLINES", "c1\xC2\x85next", "ls\xE2\x80\xA8sep"}),
+                                    TTestNote("three", {"two\nlines", "nbsp\xC2\xA0ok"})});
+    xml.replace(xml.find("cr@here"), 7, "cr&#13;here");
+    const TImportSummary summary = m_store->importEnex("alice", writeEnex("Odd.enex", xml));
+    EXPECT_EQ(summary.notes, 3);
+    EXPECT_EQ(summary.newTags, 2);
+    EXPECT_THAT(summary.tagsLeftOff,
+                ElementsAre("two\nlines", "tab\there", "cr\rhere", "del\x7F", "TWO\nLINES", "c1\xC2\x85next",
+                            "ls\xE2\x80\xA8sep"));
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("fine", "nbsp\xC2\xA0ok"));
+    EXPECT_THAT(titles(), ElementsAre("one", "three", "two"));
+}
+
+TEST(TagNames, ControlCharactersAreFoundAndShownAsEscapes)
+{
+    const std::vector<std::pair<std::string, std::string>> withControls = {
+        {"two\nlines", "two\\nlines"},
+        {"cr\r\t", "cr\\r\\t"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"esc\x1B[2J", "esc\\x1B[2J"},
+        {"del\x7F", "del\\x7F"},
+        {"c1\xC2\x85", "c1\\u0085"},
+        {"\xC2\x9F", "\\u009F"},
+        {"ls\xE2\x80\xA8ps\xE2\x80\xA9", "ls\\u2028ps\\u2029"},
+        {"back\\slash\n", "back\\\\slash\\n"},
+    };
+    for (const auto& [name, visible] : withControls) {
+        EXPECT_TRUE(holdsControlCharacter(name)) << visible;
+        EXPECT_EQ(visibleTagName(name), visible);
+    }
+    for (const std::string name : {"plain", "Caf\xC3\xA9", "nbsp\xC2\xA0", "\xE2\x80\xAF", "bad\xC2", "bad\xE2\x80"})
+        EXPECT_FALSE(holdsControlCharacter(name)) << name;
 }
 
 // A store whose notes may hold 4 KiB, so that a test can exceed the limit cheaply.

@@ -101,5 +101,56 @@ TEST_F(NotesStoreTest, FindNotesMatchesEveryTermNewestFirst)
     EXPECT_EQ(m_store->findNotes("alice", parseNoteQuery("intitle:budget")).at(0).notebook, "Plans");
 }
 
+// Tags holding quotes, minus signs and field names, as the program passes them on: each finds
+// its own note and no other, although the plain reading of the query would find others, none,
+// or refuse it.
+TEST_F(NotesStoreTest, AQueryThatIsOneWholeTagFindsThatTag)
+{
+    const std::vector<std::string> hostile = {"a\" -tag:\"b",       "aa\" -", "x\" tag:\"y", "x\" notebook:\"Plans",
+                                              "x\" intitle:Budget", "\" --",  "-\"",         "\"a\" b\""};
+    std::vector<TTestNote> notes;
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        notes.push_back(TTestNote("hostile " + std::to_string(i), {hostile[i]}));
+    for (const std::string decoy : {"a", "b", "aa", "x", "y"})
+        notes.push_back(TTestNote(decoy, {decoy}));
+    import("Odd.enex", notes);
+    import("Plans.enex", {TTestNote("Budget", {"x"})});
+
+    const auto found = [&](const std::string& query) {
+        std::vector<std::string> result;
+        for (const TNoteSummary& note : m_store->findNotes("alice", m_store->readNoteQuery("alice", query)))
+            result.push_back(note.title);
+        return result;
+    };
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        EXPECT_THAT(found("tag:\"" + hostile[i] + "\""), ElementsAre("hostile " + std::to_string(i))) << hostile[i];
+    EXPECT_THAT(found(" TAG:\"A\" -TAG:\"B\" "), ElementsAre("hostile 0"));
+
+    // Not one whole tag: read term by term, as before.
+    EXPECT_THAT(found("tag:\"a\" -tag:\"y\""), ElementsAre("a"));
+    EXPECT_THAT(found("tag:\"x\" intitle:\"Budget\""), ElementsAre("Budget"));
+    EXPECT_THAT(raisedMessage([&] { found("tag:\"zz\" -"); }), HasSubstr("has a '-' with no term after it"));
+    EXPECT_THAT(raisedMessage([&] { m_store->readNoteQuery("bob", "tag:\"a\""); }),
+                HasSubstr("(TNotesStore.readNoteQuery) There is no account \"bob\"."));
+}
+
+TEST(NoteQuery, WholeTagOfQueryTakesEverythingBetweenTheOuterQuotes)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"tag:\"a\" -tag:\"b\"", "a\" -tag:\"b"},
+        {" \tTag:\"  padded \" ", "padded"},
+        {"tag:\"\"\"", "\""},
+        {"tag:\"\"", std::nullopt},
+        {"tag:\" \"", std::nullopt},
+        {"tag:\"", std::nullopt},
+        {"tag:plain", std::nullopt},
+        {"-tag:\"a\"", std::nullopt},
+        {"notebook:\"a\"", std::nullopt},
+        {"tag:\"a\" b", std::nullopt},
+    };
+    for (const auto& [query, expected] : cases)
+        EXPECT_EQ(wholeTagOfQuery(query), expected) << query;
+}
+
 } // namespace
 } // namespace brindle::notestest

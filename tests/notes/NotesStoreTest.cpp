@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "notes/PasswordHash.h"
 
 namespace brindle::notestest {
 namespace {
@@ -58,6 +61,40 @@ TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
         EXPECT_EQ(loadStringFromFile(entry.path().string()).find("correct horse"), std::string::npos) << entry.path();
 }
 
+// What a login drops, the new account drops too; what a saved login cannot hold is refused.
+TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
+{
+    EXPECT_EQ(m_store->addAccount(" \tbob \r\n", "  two words\t"), "bob");
+    EXPECT_EQ(m_store->checkLogin("bob", "two words"), TLoginCheck::Accepted);
+
+    const std::vector<std::pair<std::string, std::string>> refusedNames = {
+        {" \t", "Please enter a name for the account."},
+        {"ann~home", "The account name \"ann~home\" holds a \"~\""},
+        {"~", "The account name \"~\" holds a \"~\""},
+        {"two\nlines", "The account name holds a line break, a tab or another control character"},
+        {"tab\tbed", "The account name holds a line break, a tab or another control character"},
+        {"del\x7f", "The account name holds a line break, a tab or another control character"},
+    };
+    for (const auto& [name, expected] : refusedNames)
+        EXPECT_THAT(raisedMessage([&] { m_store->addAccount(name, "pw"); }),
+                    HasSubstr("(TNotesStore.addAccount) " + expected))
+            << name;
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
+                HasSubstr("(TNotesStore.addAccount) Please enter a password for the account \"carol\"."));
+    EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
+// An unknown name is checked against a stand-in hash, which must cost what a real one costs.
+TEST(PasswordHash, UnknownAccountHashCostsWhatARealHashCosts)
+{
+    const auto parameters
+        = [](const std::string& hash) { return hash.substr(0, hash.rfind('$', hash.rfind('$') - 1)); };
+    const std::string real = hashPassword("anything", "test");
+    EXPECT_EQ(parameters(unknownAccountHash()), parameters(real));
+    EXPECT_EQ(unknownAccountHash().size(), real.size());
+    EXPECT_FALSE(passwordMatches("", unknownAccountHash()));
+}
+
 TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
 {
     EXPECT_EQ(m_store->currentAccount(), std::nullopt);
@@ -87,6 +124,58 @@ TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
 
     other.exec("COMMIT");
     EXPECT_EQ(waiting.importEnex("alice", enex).notes, 1);
+}
+
+// Another program's import holds the write lock for as long as it reads its file.
+TEST_F(NotesStoreTest, LoginsAndReadsDoNotWaitForAWriter)
+{
+    import("Work.enex", {TTestNote("plan", {"t"})});
+    m_store->addAccount("bob", "pw");
+    m_store->setCurrentAccount("bob");
+    TRawConnection importing(storePath());
+    importing.exec("BEGIN IMMEDIATE");
+    importing.exec("INSERT INTO notebooks (account_id, name) VALUES (1, 'Half done')");
+
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore other(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    EXPECT_EQ(other.checkLogin("alice", "correct horse"), TLoginCheck::Accepted);
+    other.setCurrentAccount("alice");
+    EXPECT_EQ(other.currentAccount(), "alice");
+    EXPECT_EQ(other.tagNames("alice"), std::vector<std::string>{"t"});
+    EXPECT_EQ(other.findNotes("alice", other.readNoteQuery("alice", "tag:\"t\"")).size(), 1u);
+    EXPECT_EQ(other.notebookNames("alice"), std::vector<std::string>{"Work"});
+    importing.exec("COMMIT");
+    EXPECT_EQ(TNotesStore(storePath()).currentAccount(), "alice");
+}
+
+// Opening a named pipe waits for a writer, and a device may never end; either would hold the
+// write lock, so they are refused before it is taken.
+TEST_F(NotesStoreTest, ImportRefusesWhatIsNoRegularFileWithoutWaitingOrLocking)
+{
+    const std::string pipe = m_folder.path() + "/Pipe.enex";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    TRawConnection other(storePath());
+    other.exec("BEGIN IMMEDIATE");
+
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        auto refused
+            = std::async(std::launch::async, [&] { return raisedMessage([&] { waiting.importEnex("alice", path); }); });
+        if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked opening go on
+            FAIL() << path << ": the import waits";
+        }
+        EXPECT_THAT(
+            refused.get(),
+            HasSubstr("(TNotesStore.importEnex) \"" + path + "\" is not a regular file (a pipe or a device, say)"));
+    }
+    EXPECT_THAT(raisedMessage([&] { waiting.importEnex("alice", m_folder.path()); }),
+                HasSubstr("is a folder, not a file"));
+    other.exec("COMMIT");
+    EXPECT_TRUE(waiting.notebookNames("alice").empty());
 }
 
 TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)

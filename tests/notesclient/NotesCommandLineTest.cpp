@@ -72,6 +72,43 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyImport)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string first = enexFile("Work.enex", note("Plan", {"first"}));
+    fs::create_directories(m_home.path() + "/old");
+    const std::string elsewhere = enexFile("old/Work.enex", note("Old plan", {"second"}));
+    const std::string upper = enexFile("Work.ENEX", note("Loud plan", {"third"}));
+    const std::string other = enexFile("Home.enex", note("Garden", {"home"}));
+
+    const std::vector<std::vector<std::string>> cases
+        = {{other, first, elsewhere}, {other, first, upper}, {first, first}};
+    for (const std::vector<std::string>& files : cases) {
+        std::vector<std::string> args = {"import", "ada"};
+        args.insert(args.end(), files.begin(), files.end());
+        const TCommandRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.err,
+                  "brindle-notes: (import) The files \"" + files[files.size() - 2] + "\" and \"" + files.back()
+                      + "\" would both become the notebook \"Work\"; nothing was imported. Rename one of them or "
+                        "import them one at a time.\n");
+        EXPECT_EQ(run({"notebooks", "ada"}).out, "");
+    }
+}
+
+TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string file = enexFile("Odd.enex", note("Rome", {"ok", "a&#10;b", "c\td"}) + note("Oslo", {"c\td"}));
+    const TCommandRun imported = run({"import", "ada", file});
+    EXPECT_EQ(imported.out,
+              "Imported 2 notes from \"" + file
+                  + "\" into the notebook \"Odd\" (1 new tags).\n"
+                    "Left off 2 tags that hold control characters, which a tag name cannot have: "
+                    "\"a\\nb\", \"c\\td\".\n");
+    EXPECT_EQ(run({"tags", "ada"}).out, "ok\n");
+}
+
 TEST_F(NotesCommandLineTest, UsageAndInputErrors)
 {
     struct Case
@@ -115,8 +152,21 @@ TEST_F(NotesCommandLineTest, ShowNotesFindsTheTagThatWasAskedFor)
     const TCommandRun noLogin = run({"showNotes", "/q", "tag:x"});
     EXPECT_EQ(noLogin.err, "brindle-notes: (showNotes) No account has logged in yet, so there are no notes to show.\n");
 
-    const std::vector<std::string> tags
-        = {"Travel", "say \"hi\" now", "back\\slash\\", "-rf", "Caf\xC3\xA9 \xE6\x9D\xB1"};
+    // Some hold what would read as further terms; the tags those terms name exist too.
+    const std::vector<std::string> tags = {"Travel",
+                                           "say \"hi\" now",
+                                           "back\\slash\\",
+                                           "-rf",
+                                           "Caf\xC3\xA9 \xE6\x9D\xB1",
+                                           "a\" -tag:\"b",
+                                           "aa\" -",
+                                           "x\" tag:\"y",
+                                           "x\" notebook:\"All",
+                                           "x\" intitle:\"Note",
+                                           "\" --",
+                                           "a",
+                                           "b",
+                                           "y"};
     std::string notes;
     for (const std::string& tag : tags)
         notes += note("Note for " + tag, {tag}) + note("Other " + tag, {tag + " and more"});

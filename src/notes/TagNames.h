@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brindle {
+
+// Tag names are shown one per line and handed to other programs as one argument, so a name
+// may hold no control character: none of U+0000-U+001F, U+007F-U+009F, and neither the line
+// nor the paragraph separator (U+2028, U+2029). Bytes are read as UTF-8; other bytes pass.
+bool holdsControlCharacter(std::string_view name);
+
+// The name with each such character written as an escape (\n, \t, \r, \xHH, \uHHHH), and a
+// backslash as two, so that it fits on one line and can be told apart from a name without them.
+std::string visibleTagName(std::string_view name);
+
+} // namespace brindle
