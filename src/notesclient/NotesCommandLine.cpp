@@ -8,8 +8,8 @@
 #include "common/AppFolders.h"
 #include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
+#include "common/CommandLineProgram.h"
 #include "common/PasswordPrompt.h"
-#include "common/Version.h"
 #include "evernote/AppPathsIni.h"
 #include "notes/EnexImport.h"
 #include "notes/TagNames.h"
@@ -49,14 +49,6 @@ The store: <app-data>/CorvanexInc/notes/notes.sqlite
 Exit status: 0 on success, 1 on an error while working, 2 on a usage error.
 )";
 
-std::vector<std::string> argumentsFrom(int argc, const char* const* argv)
-{
-    std::vector<std::string> args;
-    for (int i = 2; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    return args;
-}
-
 std::string onlyPositional(const ParsedArguments& parsed, const char* what)
 {
     if (parsed.positionals.size() != 1)
@@ -81,7 +73,7 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
         throw EBrindleError("(add-account) The two passwords differ; the account was not created.");
     const std::string created = TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
     out << "Created the account \"" << created << "\".\n";
-    return 0;
+    return kExitSuccess;
 }
 
 // Each file becomes the notebook named after it, so two files of one name would end as one
@@ -134,21 +126,21 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
             << "\" (" << summary.newTags << " new tags).\n";
         printTagsLeftOff(summary.tagsLeftOff, out);
     }
-    return 0;
+    return kExitSuccess;
 }
 
 int listTags(const std::vector<std::string>& args, std::ostream& out)
 {
     const std::string account = onlyPositional(parseArguments(args, {}, {}), "tags");
     printLines(TNotesStore(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist).tagNames(account), out);
-    return 0;
+    return kExitSuccess;
 }
 
 int listNotebooks(const std::vector<std::string>& args, std::ostream& out)
 {
     const std::string account = onlyPositional(parseArguments(args, {}, {}), "notebooks");
     printLines(TNotesStore(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist).notebookNames(account), out);
-    return 0;
+    return kExitSuccess;
 }
 
 int registerClient(const std::vector<std::string>& args, std::ostream& out)
@@ -160,7 +152,7 @@ int registerClient(const std::vector<std::string>& args, std::ostream& out)
     appPaths.registerProgram("ENScript.exe", self);
     appPaths.registerProgram("Evernote.exe", self);
     out << "Registered \"" << self << "\" in \"" << TAppPathsIni::defaultFiles().front() << "\".\n";
-    return 0;
+    return kExitSuccess;
 }
 
 // The words of the client's command-line tool: showNotes /q QUERY, the switch in any case and
@@ -184,34 +176,7 @@ int showNotes(const std::vector<std::string>& args, std::ostream& out, const TSh
     out << request.notes.size() << (request.notes.size() == 1 ? " note matches " : " notes match ") << request.query
         << '\n'
         << std::flush;
-    return 0;
-}
-
-int dispatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const TShowNotesInWindow& window)
-{
-    const std::string command = argc > 1 ? argv[1] : "";
-    const std::vector<std::string> args = argumentsFrom(argc, argv);
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kHelp;
-        return 0;
-    }
-    if (command == "--version") {
-        out << "brindle-notes " << getEXEVersionInfoAsString("") << '\n';
-        return 0;
-    }
-    if (command == "add-account")
-        return addAccount(args, out);
-    if (command == "import")
-        return importFiles(args, out, err);
-    if (command == "tags")
-        return listTags(args, out);
-    if (command == "notebooks")
-        return listNotebooks(args, out);
-    if (command == "register")
-        return registerClient(args, out);
-    if (command == "showNotes" || command == "shownotes")
-        return showNotes(args, out, window);
-    throw UsageError(command.empty() ? "no command given" : "unknown command '" + command + "'");
+    return kExitSuccess;
 }
 
 } // namespace
@@ -233,15 +198,18 @@ std::string formatNoteLine(const TNoteSummary& note)
 int runNotesCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                         const TShowNotesInWindow& window)
 {
-    try {
-        return dispatch(argc, argv, out, err, window);
-    } catch (const UsageError& e) {
-        err << "brindle-notes: " << e.what() << "\nTry 'brindle-notes --help' for more information.\n";
-        return 2;
-    } catch (const std::exception& e) {
-        err << "brindle-notes: " << e.what() << '\n';
-        return 1;
-    }
+    const TCommandLineProgram program{
+        "brindle-notes",
+        kHelp,
+        {
+            {{"add-account"}, [&](const TCommandArguments& args) { return addAccount(args, out); }},
+            {{"import"}, [&](const TCommandArguments& args) { return importFiles(args, out, err); }},
+            {{"tags"}, [&](const TCommandArguments& args) { return listTags(args, out); }},
+            {{"notebooks"}, [&](const TCommandArguments& args) { return listNotebooks(args, out); }},
+            {{"register"}, [&](const TCommandArguments& args) { return registerClient(args, out); }},
+            {{"showNotes", "shownotes"}, [&](const TCommandArguments& args) { return showNotes(args, out, window); }},
+        }};
+    return runCommandLineProgram(program, argc, argv, out, err);
 }
 
 } // namespace brindle

@@ -1,21 +1,11 @@
-#include <cstdlib>
 #include <iostream>
 
 #include <QApplication>
 
 #include "common/CommandLine.h"
+#include "common/gui/QtBridge.h"
 #include "notesclient/NoteListWindow.h"
 #include "notesclient/NotesCommandLine.h"
-
-namespace {
-
-bool hasDisplay()
-{
-    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr
-        || std::getenv("QT_QPA_PLATFORM") != nullptr;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,5 +18,5 @@ int main(int argc, char** argv)
         noteList.show();
         return QApplication::exec();
     };
-    return brindle::runNotesCommandLine(argc, argv, std::cout, std::cerr, hasDisplay() ? window : nullptr);
+    return brindle::runNotesCommandLine(argc, argv, std::cout, std::cerr, brindle::isDisplayAvailable() ? window : nullptr);
 }
