@@ -18,6 +18,15 @@ inline constexpr std::size_t kLoginCipherKeyLength = 76;
 std::string encipherLogin(std::string_view plainText, std::string_view key);
 std::string decipherLogin(std::string_view cipherText, std::string_view key);
 
+// The enciphered login as a value of the settings file, and back. A login of printable ASCII
+// enciphers to bytes 64 to 252 and is stored as it is. Other characters may encipher to a zero,
+// line-feed or carriage-return byte, which a line of the file cannot hold: such a text is stored
+// as kHexLoginPrefix followed by its bytes in hexadecimal. The prefix begins with a byte below
+// 64, so no enciphered printable login is ever taken for it.
+inline constexpr std::string_view kHexLoginPrefix = "!hex:";
+std::string loginIniValue(std::string_view cipherText);
+std::string loginCipherText(std::string_view iniValue);
+
 // The key file: the path stored under "MISC" / "loginCipherKeyFile" in the settings file when
 // an installation has set one (a relative path counts from the base directory), otherwise
 // "login.key" in the base directory.

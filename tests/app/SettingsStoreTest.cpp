@@ -223,6 +223,44 @@ TEST_F(SettingsStore, LoginIsStoredEncipheredAndSplitAtTheFirstTilde)
     EXPECT_EQ(decipherLogin(stored, *readLoginCipherKey(loginCipherKeyFileName())), plain);
 }
 
+// Characters outside printable ASCII may encipher to bytes that a line of the file cannot hold.
+// With a key of 76 'x' (120), the bytes 136, 146 and 149 encipher to 0, 10 and 13.
+TEST_F(SettingsStore, LoginsOfAnyCharactersRoundTripAndPrintableOnesKeepTheirForm)
+{
+    const std::string key(kLoginCipherKeyLength, 'x');
+    StringToFile(key, loginCipherKeyFileName());
+    struct Case
+    {
+        std::string userName;
+        std::string password;
+        bool storedAsItIs;
+    };
+    const Case cases[] = {
+        {"alice", "s3cret pass", true},
+        {"J\xc3\xbcrgen",
+         "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\xc3\xa8\xc3\xaa\xc3\xab\xc3\xa0\xc3\xa1\xc3"
+         "\xa2",
+         true},
+        {"zero", "a\x88-b", false},
+        {"breaks", "\x92\x95\x92", false},
+        {"\x88", "!hex:00", false},
+    };
+    for (const Case& c : cases) {
+        saveLoginDetails(c.userName, c.password);
+        EXPECT_EQ(loadLoginDetails(), (TLoginDetails{c.userName, c.password})) << c.password;
+        const std::string stored = quickLoadIniVar(kMiscSection, "randomizer", "");
+        const std::string cipherText = encipherLogin(c.userName + "~" + c.password, key);
+        EXPECT_EQ(stored == cipherText, c.storedAsItIs) << c.password;
+        EXPECT_EQ(stored.find_first_of(std::string("\0\n\r", 3)), std::string::npos);
+    }
+    // The accented password of a common complaint, with keys that happen to give every kind of byte.
+    for (char keyByte = '!'; keyByte <= '~'; ++keyByte) {
+        StringToFile(std::string(kLoginCipherKeyLength, keyByte), loginCipherKeyFileName());
+        saveLoginDetails("user", cases[1].password);
+        EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"user", cases[1].password})) << keyByte;
+    }
+}
+
 TEST_F(SettingsStore, StoredLoginWithoutTildeIsBadFormat)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
