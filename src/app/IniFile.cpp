@@ -1,10 +1,13 @@
 #include "app/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
@@ -75,6 +78,30 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool isTemporaryNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A writer killed between writing its temporary file (the file's name, a dot and six letters or
+// digits) and renaming it leaves the temporary behind. Callers hold the folder lock, under which
+// no other writer is at work, so every such file is a leftover. Removing one is tidying only: a
+// leftover that cannot be removed does not stop the write.
+void removeLeftoverTemporaries(const std::string& fileName)
+{
+    const std::string folder = folderOf(fileName);
+    const std::string prefix = fileName.substr(fileName.find_last_of('/') + 1) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)
+            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemporaryNameChar)
+            || !entry.is_regular_file(error) || entry.is_symlink(error))
+            continue;
+        ::unlink(entry.path().c_str());
+    }
+}
+
 bool isFolder(const std::string& path)
 {
     struct stat info = {};
@@ -108,6 +135,15 @@ public:
 private:
     int m_fd;
 };
+
+// Loads the file's text into the library. The library stops reading at a zero byte, which no
+// value holds; it is read as a line end instead, so that a damaged line does not hide the lines
+// after it, which the next write would otherwise drop.
+bool loadIniText(CSimpleIniA& ini, std::string text)
+{
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return ini.LoadData(text) >= 0;
+}
 
 void configure(CSimpleIniA& ini)
 {
@@ -187,7 +223,7 @@ std::string TIniFile::readString(std::string_view section, std::string_view key,
         return std::string(defaultValue);
     CSimpleIniA ini;
     configure(ini);
-    if (ini.LoadData(content.text) < 0)
+    if (!loadIniText(ini, content.text))
         return std::string(defaultValue);
     const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
     return std::string(value == nullptr ? defaultValue : valueOf(value));
@@ -219,11 +255,12 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
     CSimpleIniA ini;
     configure(ini);
     std::string text;
-    if (ini.LoadData(content.text) < 0
+    if (!loadIniText(ini, content.text)
         || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
         || ini.Save(text) < 0)
         throw EBrindleError("(" + std::string(kWriteRoutine) + ") Out of memory while changing the INI file \""
                             + m_fileName + "\".");
+    removeLeftoverTemporaries(m_fileName);
     replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);
 }
 

@@ -48,10 +48,12 @@ std::string shiftByKey(std::string_view text, std::string_view key, int sign)
     return result;
 }
 
+// A key supplied by hand may hold any printable ASCII character, the blank included; keys made
+// here leave the blank out, so that no key file looks as if it had been trimmed.
 bool isKeyCharacter(char c)
 {
     const auto code = static_cast<unsigned char>(c);
-    return code >= kFirstKeyCharacter && code <= kLastKeyCharacter;
+    return code >= ' ' && code <= kLastKeyCharacter;
 }
 
 // Uniform over the 94 printable characters: bytes from the top partial range are drawn again.
@@ -206,7 +208,7 @@ std::optional<std::string> readLoginCipherKey(const std::string& keyFileName)
     if (content.size() != kLoginCipherKeyLength || !std::all_of(content.begin(), content.end(), isKeyCharacter))
         throw EBrindleError("(readLoginCipherKey) The key file \"" + keyFileName + "\" must hold exactly "
                             + std::to_string(kLoginCipherKeyLength)
-                            + " printable ASCII characters (codes 33 to 126) and nothing else.");
+                            + " printable ASCII characters (codes 32 to 126) and nothing else.");
     return std::string(content);
 }
 

@@ -7,9 +7,9 @@
 
 namespace brindle {
 
-// The stored login is enciphered with a key of this many printable ASCII characters (codes 33
-// to 126). The key is not part of the program: it lives in a key file beside the settings,
-// made on first use, so every installation has its own.
+// The stored login is enciphered with a key of this many printable ASCII characters (codes 32
+// to 126; keys made by the program use 33 to 126). The key is not part of the program: it lives in a key file beside
+// the settings, made on first use, so every installation has its own.
 inline constexpr std::size_t kLoginCipherKeyLength = 76;
 
 // Byte-wise Vigenère: output byte i = (input byte i + key byte (i mod key length)) mod 256;

@@ -327,10 +327,46 @@ TEST_F(SettingsStore, DamagedOrMissingKeyFilesAreReportedNotReplaced)
         StringToFile(content, keyFile);
         EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
                   "(readLoginCipherKey) The key file \"" + keyFile
-                      + "\" must hold exactly 76 printable ASCII characters (codes 33 to 126) and nothing else.");
+                      + "\" must hold exactly 76 printable ASCII characters (codes 32 to 126) and nothing else.");
     }
     StringToFile(key + "\r\n", keyFile); // a key file written by hand may end with a line end
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
+}
+
+// A key supplied by hand may hold any printable ASCII character, blanks at its ends included.
+TEST_F(SettingsStore, SuppliedKeyMayHoldBlanks)
+{
+    const std::string key = " " + std::string(kLoginCipherKeyLength - 2, 'k') + " ";
+    StringToFile(key + "\n", loginCipherKeyFileName());
+    saveLoginDetails("alice", "secret");
+    EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
+    EXPECT_EQ(decipherLogin(quickLoadIniVar(kMiscSection, "randomizer", ""), key), "alice~secret");
+}
+
+// A zero byte (a damaged file) must not hide the entries after it, nor cost them at the next save;
+// temporary files left by a writer that was killed go at the next save.
+TEST_F(SettingsStore, DamagedFileKeepsEveryEntryAndLeftoversAreRemoved)
+{
+    const std::string damaged("[MISC]\ntxtSourceTag1=robotics\n\0\0\0\ntxtSourceTag2=gar\0den\n"
+                              "[frmMainSorrel]\nTop=152\n",
+                              80);
+    ASSERT_EQ(damaged.back(), '\n');
+    StringToFile(damaged, IniFileName(""));
+    const std::string leftover = IniFileName("") + ".aB3xY9";
+    const std::string others[]
+        = {IniFileName("") + ".aB3xY", IniFileName("") + ".aB3x-9", GetBaseDirectory("") + "x.ini.aB3xY9"};
+    for (const std::string& path : {leftover, others[0], others[1], others[2]})
+        StringToFile("[MISC]\n", path);
+
+    EXPECT_EQ(loadQueryTag("txtSourceTag2"), "gar");
+    saveNestedTagsDelimiter("-");
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "robotics");
+    EXPECT_EQ(loadQueryTag("txtSourceTag2"), "gar");
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Top", 0), 152);
+    EXPECT_EQ(loadNestedTagsDelimiter(), "-");
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const std::string& path : others)
+        EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(SettingsStore, MakersOfTheKeyAtOnceAgreeOnOne)
