@@ -126,7 +126,7 @@ TSearchEditTexts searchEdits(const ParsedArguments& parsed)
     if (const std::string* user = parsed.value("--user")) {
         edits.userName = *user;
         edits.password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
-    } else if (!parsed.has("--tags-file")) {
+    } else if (!parsed.value("--tags-file")) {
         const TLoginDetails stored = loadLoginDetails();
         edits.userName = stored.userName;
         edits.password = stored.password;
@@ -142,6 +142,8 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (tagsFile && parsed.value("--user"))
         throw UsageError("search takes --tags-file or --user, not both");
     const std::string* report = parsed.value("--report");
+    // Terms are arguments: missing ones are reported before anything is asked for or looked up.
+    const TDynamicStringArray searchTerms = searchTermsFrom(parsed.positionals);
     const TSearchEditTexts edits = searchEdits(parsed);
 
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
@@ -156,7 +158,7 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                     report ? std::optional<std::string>(*report) : std::nullopt);
     TSearchRun run(window);
     if (tagFile)
-        run.scoreAndShowTags(searchTermsFrom(parsed.positionals), tagFile->names());
+        run.scoreAndShowTags(searchTerms, tagFile->names());
     else
         run.cmdSearchClick();
     progress.finish();

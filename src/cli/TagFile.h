@@ -13,7 +13,7 @@ namespace brindle {
 std::vector<std::string_view> parseTagNames(std::string_view content);
 
 // The tag names of a file, or of standard input when the path is "-", as views into the
-// file's content, which the object keeps.
+// file's content, which the object keeps. A file without a tag name raises an EBrindleError.
 class TTagNameFile
 {
 public:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,10 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
 {
     const std::string tags = writeTags("robot\n");
     const std::string missing = (m_dir / "nope.txt").string();
+    const std::string empty = (m_dir / "empty.txt").string();
+    StringToFile("", empty);
+    const std::string blank = (m_dir / "blank.txt").string();
+    StringToFile("\n \r\n\t\n", blank);
     struct Case
     {
         std::vector<std::string> args;
@@ -129,6 +134,9 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
         {{"search", "--tags-file", tags, "  ", ""}, 2, "Please enter at least one tag to search for.\n"},
         {{"search", "--tags-file", tags}, 2, "Please enter at least one tag to search for.\n"},
         {{"search", "--tags-file", tags, "a", "b", "c", "d"}, 2, "at most three search terms"},
+        {{"search"}, 2, "Please enter at least one tag to search for.\n"}, // before App Paths are looked up
+        {{"search", "--tags-file", empty, "robot"}, 1, "(readTagNames) The file \"" + empty + "\" holds no tag names."},
+        {{"search", "--tags-file", blank, "robot"}, 1, "(readTagNames) The file \"" + blank + "\" holds no tag names."},
         {{"search", "robot"}, 1, "Unable to find the registry key for ENScript.EXE."},
         {{"search", "--tags-file", tags, "--user", "x", "robot"}, 2, "not both"},
         {{"search", "--tags-file"}, 2, "needs a value"},
@@ -214,6 +222,17 @@ TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
         EXPECT_EQ(::pclose(pipe), 0) << command;
         EXPECT_EQ(out, "81\tRobotics\n72\trobot arm\n") << command;
     }
+}
+
+// A password read from an endless input stops at its length limit instead of filling memory.
+TEST_F(CommandLineTest, RealBinaryRefusesAnEndlessPassword)
+{
+    const std::string errFile = (m_dir / "err.txt").string();
+    const std::string command
+        = std::string("'") + BRINDLE_EXECUTABLE + "' tags --user x --password-stdin < /dev/zero 2> '" + errFile + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(loadStringFromFile(errFile), "brindle: (readPassword) The password is longer than 1024 bytes.\n");
 }
 
 } // namespace

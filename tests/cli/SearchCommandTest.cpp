@@ -82,5 +82,15 @@ TEST_F(SearchCommandTest, MessageBoxesAndLoginFailures)
     EXPECT_EQ(loadLoginDetails().userName, "") << "a refused login is not stored";
 }
 
+// A tag-file search needs no login, so a stored login it cannot read does not stop it.
+TEST_F(SearchCommandTest, TagFileSearchLeavesTheStoredLoginAlone)
+{
+    saveLoginDetails("demo", "demo pw");
+    fs::remove(loginCipherKeyFileName());
+    const TCliRun viaFile = run({"search", "--tags-file", tagFile(), "--report", report("r.txt"), "Per-robotics"});
+    EXPECT_EQ(viaFile.exitCode, 0) << viaFile.err;
+    EXPECT_EQ(viaFile.out.substr(0, 17), "100\tPer-robotics\n");
+}
+
 } // namespace
 } // namespace brindle
