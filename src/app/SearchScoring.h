@@ -55,7 +55,7 @@ void configureSearchScorer(TSoftScoreRedux& scorer);
 std::string prepareScoreReportPath();
 
 // The tag names a search scores, as views: the caller keeps the names alive, whether they
-// came from the notes client or straight from a mapped file.
+// came from the notes client or straight from a tag file read whole.
 using TTagNameViews = std::span<const std::string_view>;
 
 std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);

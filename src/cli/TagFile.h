@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/MappedFile.h"
+#include "common/FileSnapshot.h"
 
 namespace brindle {
 
@@ -22,7 +22,7 @@ public:
     const std::vector<std::string_view>& names() const { return m_names; }
 
 private:
-    TMappedFile m_file;
+    TFileSnapshot m_file;
     std::vector<std::string_view> m_names;
 };
 

@@ -204,8 +204,8 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n");
 }
 
-// The real executable, end to end: tag names on standard input, redirected from a file (which
-// is mapped) and through a pipe (which is read); rows on standard output.
+// The real executable, end to end: tag names on standard input, redirected from a file (read
+// whole at once) and through a pipe (read to its end); rows on standard output.
 TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
 {
     const std::string tags = writeTags("Robotics\nrobot arm\n");

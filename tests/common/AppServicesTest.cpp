@@ -4,6 +4,11 @@
 #include <optional>
 #include <sstream>
 
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
@@ -11,7 +16,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
-#include "common/MappedFile.h"
+#include "common/FileSnapshot.h"
 #include "common/Version.h"
 #include "common/WideString.h"
 
@@ -222,31 +227,71 @@ TEST(FileIO, WriterKeepsEveryByteAcrossItsBuffer)
     EXPECT_THROW(TFileWriter(folder.path() + "/no/such/dir/x", "test"), EBrindleError);
 }
 
-TEST(MappedFile, MapsFilesAndReadsWhatCannotBeMapped)
+TEST(FileSnapshot, ReadsFilesWholeAndStreamsToTheirEnd)
 {
     TempFolder folder;
     const std::string path = folder.path() + "/tags.txt";
     StringToFile(std::string("robot\n\0garden\xFF", 14), path);
-    EXPECT_EQ(TMappedFile(path, "test").content(), std::string_view("robot\n\0garden\xFF", 14));
+    EXPECT_EQ(TFileSnapshot(path, "test").content(), std::string_view("robot\n\0garden\xFF", 14));
     StringToFile("", path);
-    EXPECT_EQ(TMappedFile(path, "test").content(), "");
-    // Files under /proc report a size of 0, so they are read, not mapped.
-    EXPECT_NE(TMappedFile("/proc/self/status", "test").content().find("Name:"), std::string::npos);
+    EXPECT_EQ(TFileSnapshot(path, "test").content(), "");
+    // Files under /proc report a size of 0: they are read to their end.
+    EXPECT_NE(TFileSnapshot("/proc/self/status", "test").content().find("Name:"), std::string::npos);
 
     const std::string missing = folder.path() + "/missing.txt";
     try {
-        TMappedFile file(missing, "readTagNames");
+        TFileSnapshot file(missing, "readTagNames");
         FAIL() << "no error";
     } catch (const EBrindleError& e) {
         EXPECT_EQ(std::string(e.what()), "(readTagNames) \"" + missing + "\" does not exist.");
     }
     try {
-        TMappedFile file(folder.path(), "readTagNames");
+        TFileSnapshot file(folder.path(), "readTagNames");
         FAIL() << "no error";
     } catch (const EBrindleError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "(readTagNames) Cannot read the file \"" + folder.path() + "\": Is a directory");
     }
+}
+
+// Another program cuts the file short and fills it again while it is read: every snapshot is the
+// file as it stood at one moment (here always a prefix of the full text), or an error, and never
+// a crash.
+TEST(FileSnapshot, FileChangingUnderneathGivesOneOfItsContentsOrAnError)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/tags.txt";
+    std::string full;
+    for (int i = 0; full.size() < (1u << 20); ++i)
+        full += "tag number " + std::to_string(i) + "\n";
+    StringToFile(full, path);
+    std::atomic<bool> done = false;
+    std::thread changer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::size_t half = full.size() / 2;
+        while (!done) {
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(half)), 0);
+            ASSERT_EQ(::pwrite(fd, full.data() + half, full.size() - half, static_cast<off_t>(half)),
+                      static_cast<ssize_t>(full.size() - half));
+        }
+        ::close(fd);
+    });
+    int snapshots = 0;
+    for (int i = 0; i < 50; ++i) {
+        try {
+            const TFileSnapshot snapshot(path, "readTagNames");
+            EXPECT_TRUE(std::string_view(full).starts_with(snapshot.content())) << snapshot.content().size();
+            ++snapshots;
+        } catch (const EBrindleError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "(readTagNames) The file \"" + path
+                          + "\" kept changing while it was read; try again once it is complete.");
+        }
+    }
+    done = true;
+    changer.join();
+    EXPECT_GT(snapshots, 0);
 }
 
 TEST(FileIO, StreamToStringReadsFromTheStart)
