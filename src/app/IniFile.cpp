@@ -102,12 +102,6 @@ void removeLeftoverTemporaries(const std::string& fileName)
     }
 }
 
-bool isFolder(const std::string& path)
-{
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Held while a writer reads, changes and replaces the file. Without it two writers could each
 // load the same old content and the second rename would drop the first writer's change. The
 // lock sits on the folder because the file itself is replaced by every write.
@@ -197,18 +191,9 @@ void checkValueFitsOnALine(std::string_view key, std::string_view value, const s
 
 void createFolderOwnerOnly(const std::string& folder, std::string_view routine)
 {
-    // Every prefix ending before a '/' is a folder to make, then the whole path.
-    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
-        const std::string part = folder.substr(0, at);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
-            const int errnum = errno;
-            if (errnum != EEXIST || !isFolder(part))
-                raiseSystemError(routine, "Cannot create the folder \"" + part + "\"",
-                                 errnum == EEXIST ? ENOTDIR : errnum);
-        }
-        if (at == std::string::npos)
-            break;
-    }
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(folder, failedPart); errnum != 0)
+        raiseSystemError(routine, "Cannot create the folder \"" + failedPart + "\"", errnum);
 }
 
 TIniFile::TIniFile(std::string fileName)

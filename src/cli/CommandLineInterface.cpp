@@ -15,6 +15,7 @@
 #include "cli/CommandLineSearchWindow.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
+#include "common/AppFolders.h"
 #include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
 #include "common/PasswordPrompt.h"
@@ -134,6 +135,20 @@ TSearchEditTexts searchEdits(const ParsedArguments& parsed)
     return edits;
 }
 
+std::string defaultScoreReportPath()
+{
+    return getAppDataDir_local("scores", "") + "SoftTags.txt";
+}
+
+// The report replaces the file at its path; when that is the tag file (by any name, through a
+// link, or fed on standard input), the search would destroy its own input.
+void refuseReportOverTagFile(const TTagNameFile& tagFile, const std::string& reportPath)
+{
+    if (tagFile.isSameFileAs(reportPath))
+        throw UsageError("the score report \"" + reportPath
+                         + "\" is the tag file being searched and would replace it; name another file with --report");
+}
+
 int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const ParsedArguments parsed
@@ -150,9 +165,10 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
     std::unique_ptr<TEvernoteWindowsAPI> evernote;
     std::unique_ptr<TTagNameFile> tagFile;
-    if (tagsFile)
+    if (tagsFile) {
         tagFile = std::make_unique<TTagNameFile>(*tagsFile);
-    else
+        refuseReportOverTagFile(*tagFile, report ? *report : defaultScoreReportPath());
+    } else
         evernote = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
     TCommandLineSearchWindow window(edits, progress, out, evernote.get(),
                                     report ? std::optional<std::string>(*report) : std::nullopt);

@@ -21,6 +21,9 @@ public:
 
     const std::vector<std::string_view>& names() const { return m_names; }
 
+    // Whether `path` leads to the file the names were read from.
+    bool isSameFileAs(const std::string& path) const { return m_file.isSameFileAs(path); }
+
 private:
     TFileSnapshot m_file;
     std::vector<std::string_view> m_names;

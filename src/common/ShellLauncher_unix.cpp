@@ -104,7 +104,9 @@ std::string findInPath(std::string_view name)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Ignored signals stay ignored across exec; the program starts with the defaults.
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     if (nullDevice >= 0) {
         dup2(nullDevice, STDIN_FILENO);
         dup2(nullDevice, STDOUT_FILENO);

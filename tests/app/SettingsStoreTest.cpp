@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 #include "RaisedMessage.h"
 
+#include "FileSizeLimit.h"
 #include "FreshAppDataFolder.h"
 #include "app/LoginCipher.h"
 #include "common/AppFolders.h"
@@ -385,29 +386,6 @@ TEST_F(SettingsStore, MakersOfTheKeyAtOnceAgreeOnOne)
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(GetBaseDirectory("")), fs::directory_iterator()), 20);
 }
-
-// Lowers the largest file this process may write, so that a write fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old = {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
 {

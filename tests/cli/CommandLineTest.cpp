@@ -6,11 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
 #include "common/AppFolders.h"
@@ -233,6 +236,107 @@ TEST_F(CommandLineTest, RealBinaryRefusesAnEndlessPassword)
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(loadStringFromFile(errFile), "brindle: (readPassword) The password is longer than 1024 bytes.\n");
+}
+
+unsigned permissions(const fs::path& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+int runBinary(const std::string& shellCommand)
+{
+    const int status = std::system(shellCommand.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// The report replaces the file at its path: never the tag file being searched, by any name.
+TEST_F(CommandLineTest, ReportNeverReplacesTheTagFile)
+{
+    const std::string tagText = "robot\nrobotics\n";
+    const std::string tags = writeTags(tagText);
+    const std::string link = (m_dir / "link.txt").string();
+    const std::string hardLink = (m_dir / "hard.txt").string();
+    fs::create_symlink(tags, link);
+    fs::create_hard_link(tags, hardLink);
+    for (const std::string& report : {tags, link, hardLink}) {
+        const RunResult r = run({"search", "--tags-file", tags, "--report", report, "robot"});
+        EXPECT_EQ(r.exitCode, 2) << report;
+        EXPECT_NE(r.err.find("brindle: the score report \"" + report + "\" is the tag file being searched"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(loadStringFromFile(tags), tagText);
+    }
+    const std::string command = std::string("'") + BRINDLE_EXECUTABLE + "' search --tags-file - --report '" + link
+        + "' robot < '" + tags + "' > /dev/null 2>&1";
+    EXPECT_EQ(runBinary(command), 2);
+    EXPECT_EQ(loadStringFromFile(tags), tagText);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Tag names are private: what a search creates is its owner's alone. A report that cannot be
+// written in full leaves the previous one whole; a link is followed, a pipe written into.
+TEST_F(CommandLineTest, ReportIsOwnerOnlyAndReplacedWholeOrNotAtAll)
+{
+    std::string tagText;
+    for (int i = 0; i < 300; ++i)
+        tagText += "robot " + std::to_string(i) + "\n";
+    const std::string tags = writeTags(tagText);
+    ASSERT_EQ(run({"search", "--tags-file", tags, "robot"}).exitCode, 0);
+    const fs::path config = m_dir / "config";
+    const fs::path scores = config / "CorvanexInc" / getExePrimaryFileNameOnly() / "scores";
+    for (const fs::path& folder : {config / "CorvanexInc", scores.parent_path(), scores})
+        EXPECT_EQ(permissions(folder), 0700u) << folder;
+    EXPECT_EQ(permissions(scores / "SoftTags.txt"), 0600u);
+
+    const std::string before = loadStringFromFile((scores / "SoftTags.txt").string());
+    StringToFile(tagText + tagText, tags);
+    {
+        FileSizeLimit limit(before.size());
+        const RunResult failed = run({"search", "--tags-file", tags, "robot"});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_NE(failed.err.find((scores / "SoftTags.txt").string()), std::string::npos) << failed.err;
+    }
+    EXPECT_EQ(loadStringFromFile((scores / "SoftTags.txt").string()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scores), fs::directory_iterator()), 1) << "no temporary left";
+
+    const std::string target = (m_dir / "target.txt").string();
+    const std::string link = (m_dir / "report-link.txt").string();
+    StringToFile("old", target);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(run({"search", "--tags-file", tags, "--report", link, "robot"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(loadStringFromFile(target).find("Details: robot 1\r\n"), std::string::npos);
+    EXPECT_EQ(permissions(target), 0600u);
+
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = loadStringFromFile(fifo); });
+    EXPECT_EQ(run({"search", "--tags-file", tags, "--report", fifo, "robot"}).exitCode, 0);
+    reader.join();
+    EXPECT_NE(piped.find("Details: robot 1\r\n"), std::string::npos);
+}
+
+// Under a file-size limit the report's write fails with a message naming the file; the
+// process is not killed by the signal the limit raises.
+TEST_F(CommandLineTest, RealBinaryReportsAFileSizeLimit)
+{
+    std::string tagText;
+    for (int i = 0; i < 300; ++i)
+        tagText += "robot " + std::to_string(i) + "\n";
+    const std::string tags = writeTags(tagText);
+    const std::string report = (m_dir / "report.txt").string();
+    const std::string errFile = (m_dir / "err.txt").string();
+    const std::string command = std::string("ulimit -f 4; '") + BRINDLE_EXECUTABLE + "' search --tags-file '" + tags
+        + "' --report '" + report + "' robot > /dev/null 2> '" + errFile + "'";
+    EXPECT_EQ(runBinary(command), 1);
+    const std::string err = loadStringFromFile(errFile);
+    EXPECT_NE(err.find("brindle: (TSoftScoreRedux.writeScoresToFile) Cannot write the file \"" + report),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
 }
 
 } // namespace
