@@ -1,9 +1,12 @@
 #include "cli/CommandLineInterface.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -337,6 +340,44 @@ TEST_F(CommandLineTest, RealBinaryReportsAFileSizeLimit)
               std::string::npos)
         << err;
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+}
+
+// An upgrade replaces the executable while it runs: its folders stay where they were.
+TEST_F(CommandLineTest, RealBinaryKeepsItsFoldersWhenReplacedWhileRunning)
+{
+    const std::string binary = (m_dir / "brindle").string();
+    fs::copy_file(BRINDLE_EXECUTABLE, binary);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {binary, "search", "--tags-file", "-", "robot"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    // Replaced only once the new program runs (it waits for its tag names on standard input).
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    std::error_code error;
+    while (fs::read_symlink(exe, error) != binary)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fs::remove(binary);
+    fs::copy_file(BRINDLE_EXECUTABLE, binary);
+    const std::string tags = "robot\n";
+    ASSERT_EQ(::write(input[1], tags.data(), tags.size()), static_cast<ssize_t>(tags.size()));
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(m_dir / "config/CorvanexInc/brindle/scores/SoftTags.txt"));
+    EXPECT_FALSE(fs::exists(m_dir / "config/CorvanexInc/brindle (deleted)"));
 }
 
 } // namespace
