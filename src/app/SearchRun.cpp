@@ -122,7 +122,9 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
 {
     const auto scorer = std::make_unique<TSoftScoreRedux>();
     configureSearchScorer(*scorer);
-    doScoreTags(searchTerms, tagNames, m_window.editText(TSearchEdit::nestedTagsDelimiter), *scorer, m_window);
+    doScoreTags(
+        searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer,
+        m_window);
     showStatus(m_window, "Scoring operation finished.");
 
     // Written beside the old report and then put in its place, so that a failed write (a full

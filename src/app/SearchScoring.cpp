@@ -140,12 +140,12 @@ std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames)
     return {tagNames.begin(), tagNames.end()};
 }
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, std::string_view delimiter,
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
                  TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     scorer.reserveScores(searchTerms.size() * tagNames.size());
     for (const std::string& term : searchTerms)
-        doScoreOneTag(term, tagNames, delimiter, scorer, status);
+        doScoreOneTag(term, tagNames, delimiter(), scorer, status);
 }
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
