@@ -387,7 +387,12 @@ TEST(WideString, ConvertsToUtf8)
         {u"abc", "abc"},
         {u"Café €", "Café \xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {u"e\u0301", "e\xCC\x81"}, // not precomposed
+        {u"e\u0301", "\xC3\xA9"}, // precomposed
+        {u"Cafe\u0301 A\u030A\u0301", "Caf\xC3\xA9 \xC7\xBA"}, // two marks on one letter
+        {u"\u1100\u1161\u11A8", "\xEA\xB0\x81"}, // Hangul jamo
+        {u"q\u0307", "q\xCC\x87"}, // no precomposed form: stays as it is
+        {u"\u212B", "\xC3\x85"}, // the Angstrom sign's canonical form
+        {std::u16string{u'\u00E9', 0, u'e', u'\u0301'}, std::string("\xC3\xA9\0\xC3\xA9", 5)},
         {std::u16string{0xD800, u'x'}, "?x"},
         {std::u16string{u'x', 0xDC00}, "x?"},
         {std::u16string{0xDC00, 0xD800}, "??"},
@@ -403,7 +408,7 @@ TEST(WideString, ConvertsToUtf8)
 
 TEST(WideString, ConvertsFromUtf8AndBack)
 {
-    for (const std::string text : {"", "abc", "Café \xE2\x82\xAC", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+    for (const std::string text : {"", "abc", "Café \xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9"})
         EXPECT_EQ(WideStringToString(StringToWideString(text, kCodePageAnsi), kCodePageAnsi), text);
     // Bytes that are not UTF-8 (a stray byte, a surrogate, a truncated sequence) become U+FFFD each.
     EXPECT_EQ(StringToWideString("a\xFF"
