@@ -1,7 +1,10 @@
 #include "common/FileSnapshot.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +51,36 @@ ssize_t readAt(int fd, char* data, std::size_t size, off_t offset)
     return static_cast<ssize_t>(done);
 }
 
+constexpr std::size_t kHugePage = 2 << 20;
+
 } // namespace
+
+void TFileSnapshot::TUnmap::operator()(char* data) const
+{
+    ::munmap(data, length);
+}
+
+// Fresh memory is what a large read costs on a virtual machine, page by page; a mapping of its
+// own, asked for in huge pages and backed in one call, costs a fraction of that. Where huge pages
+// are not to be had it is backed in ordinary pages.
+std::unique_ptr<char, TFileSnapshot::TUnmap> TFileSnapshot::freshMemory(std::size_t size)
+{
+    const std::size_t length = (size + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    std::unique_ptr<char, TUnmap> memory(static_cast<char*>(mapping), TUnmap{length});
+    // Huge pages need a start on a huge-page boundary; the mapping has room to move to one.
+    const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+    const std::size_t offset = (kHugePage - address % kHugePage) % kHugePage;
+    char* const data = static_cast<char*>(mapping) + offset;
+#ifdef MADV_HUGEPAGE
+    ::madvise(data, (length - offset) / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+    prefaultForWriting(data, size);
+    m_regularData = data;
+    return memory;
+}
 
 TFileSnapshot::TFileSnapshot(const std::string& path, std::string_view routine)
 {
@@ -81,16 +113,15 @@ void TFileSnapshot::readRegular(int fd, struct stat info, const std::string& pat
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         // One byte more than the size shows a file that grew since it was measured.
         const auto capacity = static_cast<std::size_t>(info.st_size) + 1;
-        m_regular = std::make_unique_for_overwrite<char[]>(capacity);
-        prefaultForWriting(m_regular.get(), capacity);
-        const ssize_t got = readAt(fd, m_regular.get(), capacity, 0);
+        m_regular = freshMemory(capacity);
+        const ssize_t got = readAt(fd, m_regularData, capacity, 0);
         if (got < 0)
             raiseReadError(routine, path, errno);
         struct stat after = {};
         if (::fstat(fd, &after) != 0)
             raiseReadError(routine, path, errno);
         if (static_cast<std::size_t>(got) == capacity - 1 && isUnchanged(info, after)) {
-            m_data = m_regular.get();
+            m_data = m_regularData;
             m_size = capacity - 1;
             return;
         }

@@ -27,10 +27,18 @@ public:
     bool isSameFileAs(const std::string& path) const;
 
 private:
+    struct TUnmap
+    {
+        std::size_t length;
+        void operator()(char* data) const;
+    };
+
     void readRegular(int fd, struct stat info, const std::string& path, std::string_view routine);
     void readStream(int fd, const std::string& path, std::string_view routine);
+    std::unique_ptr<char, TUnmap> freshMemory(std::size_t size);
 
-    std::unique_ptr<char[]> m_regular; // a regular file's bytes, in one allocation of its size
+    std::unique_ptr<char, TUnmap> m_regular{nullptr, TUnmap{0}}; // a regular file's bytes, in a mapping of its own
+    char* m_regularData = nullptr; // where the bytes start inside that mapping
     std::string m_stream; // what was read from anything else
     const char* m_data = nullptr;
     std::size_t m_size = 0;
