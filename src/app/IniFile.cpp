@@ -1,10 +1,13 @@
 #include "app/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
@@ -75,10 +78,28 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool isFolder(const std::string& path)
+bool isTemporaryNameChar(char c)
 {
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A writer killed between writing its temporary file (the file's name, a dot and six letters or
+// digits) and renaming it leaves the temporary behind. Callers hold the folder lock, under which
+// no other writer is at work, so every such file is a leftover. Removing one is tidying only: a
+// leftover that cannot be removed does not stop the write.
+void removeLeftoverTemporaries(const std::string& fileName)
+{
+    const std::string folder = folderOf(fileName);
+    const std::string prefix = fileName.substr(fileName.find_last_of('/') + 1) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)
+            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemporaryNameChar)
+            || !entry.is_regular_file(error) || entry.is_symlink(error))
+            continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 // Held while a writer reads, changes and replaces the file. Without it two writers could each
@@ -108,6 +129,15 @@ public:
 private:
     int m_fd;
 };
+
+// Loads the file's text into the library. The library stops reading at a zero byte, which no
+// value holds; it is read as a line end instead, so that a damaged line does not hide the lines
+// after it, which the next write would otherwise drop.
+bool loadIniText(CSimpleIniA& ini, std::string text)
+{
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return ini.LoadData(text) >= 0;
+}
 
 void configure(CSimpleIniA& ini)
 {
@@ -161,18 +191,9 @@ void checkValueFitsOnALine(std::string_view key, std::string_view value, const s
 
 void createFolderOwnerOnly(const std::string& folder, std::string_view routine)
 {
-    // Every prefix ending before a '/' is a folder to make, then the whole path.
-    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
-        const std::string part = folder.substr(0, at);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
-            const int errnum = errno;
-            if (errnum != EEXIST || !isFolder(part))
-                raiseSystemError(routine, "Cannot create the folder \"" + part + "\"",
-                                 errnum == EEXIST ? ENOTDIR : errnum);
-        }
-        if (at == std::string::npos)
-            break;
-    }
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(folder, failedPart); errnum != 0)
+        raiseSystemError(routine, "Cannot create the folder \"" + failedPart + "\"", errnum);
 }
 
 TIniFile::TIniFile(std::string fileName)
@@ -187,7 +208,7 @@ std::string TIniFile::readString(std::string_view section, std::string_view key,
         return std::string(defaultValue);
     CSimpleIniA ini;
     configure(ini);
-    if (ini.LoadData(content.text) < 0)
+    if (!loadIniText(ini, content.text))
         return std::string(defaultValue);
     const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
     return std::string(value == nullptr ? defaultValue : valueOf(value));
@@ -219,11 +240,12 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
     CSimpleIniA ini;
     configure(ini);
     std::string text;
-    if (ini.LoadData(content.text) < 0
+    if (!loadIniText(ini, content.text)
         || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
         || ini.Save(text) < 0)
         throw EBrindleError("(" + std::string(kWriteRoutine) + ") Out of memory while changing the INI file \""
                             + m_fileName + "\".");
+    removeLeftoverTemporaries(m_fileName);
     replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);
 }
 

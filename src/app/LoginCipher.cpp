@@ -48,10 +48,12 @@ std::string shiftByKey(std::string_view text, std::string_view key, int sign)
     return result;
 }
 
+// A key supplied by hand may hold any printable ASCII character, the blank included; keys made
+// here leave the blank out, so that no key file looks as if it had been trimmed.
 bool isKeyCharacter(char c)
 {
     const auto code = static_cast<unsigned char>(c);
-    return code >= kFirstKeyCharacter && code <= kLastKeyCharacter;
+    return code >= ' ' && code <= kLastKeyCharacter;
 }
 
 // Uniform over the 94 printable characters: bytes from the top partial range are drawn again.
@@ -98,7 +100,61 @@ std::string keyFileFolder(const std::string& keyFileName)
     return slash == std::string::npos || slash == 0 ? "/" : keyFileName.substr(0, slash);
 }
 
+bool fitsOnAnIniLine(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\0\n\r", 3)) == std::string_view::npos;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes the hexadecimal text stands for, or nothing when it is not lower-case hexadecimal
+// of whole bytes.
+std::optional<std::string> fromHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
 } // namespace
+
+std::string loginIniValue(std::string_view cipherText)
+{
+    if (fitsOnAnIniLine(cipherText))
+        return std::string(cipherText);
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string value(kHexLoginPrefix);
+    for (const char c : cipherText) {
+        const auto byte = static_cast<unsigned char>(c);
+        value.push_back(kDigits[byte >> 4]);
+        value.push_back(kDigits[byte & 15]);
+    }
+    return value;
+}
+
+std::string loginCipherText(std::string_view iniValue)
+{
+    if (iniValue.starts_with(kHexLoginPrefix))
+        if (std::optional<std::string> bytes = fromHex(iniValue.substr(kHexLoginPrefix.size())))
+            return *bytes;
+    return std::string(iniValue);
+}
 
 std::string encipherLogin(std::string_view plainText, std::string_view key)
 {
@@ -152,7 +208,7 @@ std::optional<std::string> readLoginCipherKey(const std::string& keyFileName)
     if (content.size() != kLoginCipherKeyLength || !std::all_of(content.begin(), content.end(), isKeyCharacter))
         throw EBrindleError("(readLoginCipherKey) The key file \"" + keyFileName + "\" must hold exactly "
                             + std::to_string(kLoginCipherKeyLength)
-                            + " printable ASCII characters (codes 33 to 126) and nothing else.");
+                            + " printable ASCII characters (codes 32 to 126) and nothing else.");
     return std::string(content);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/SettingsStore.h"
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
@@ -121,10 +122,16 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
 {
     const auto scorer = std::make_unique<TSoftScoreRedux>();
     configureSearchScorer(*scorer);
-    doScoreTags(searchTerms, tagNames, m_window.editText(TSearchEdit::nestedTagsDelimiter), *scorer, m_window);
+    doScoreTags(
+        searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer,
+        m_window);
     showStatus(m_window, "Scoring operation finished.");
 
-    scorer->writeScoresToFile(m_window.scoreReportPath());
+    // Written beside the old report and then put in its place, so that a failed write (a full
+    // disk) leaves the previous report whole.
+    TFileReplacement report(m_window.scoreReportPath(), "TSoftScoreRedux.writeScoresToFile");
+    scorer->writeScoresToFile(report.writePath());
+    report.commit();
     showStatus(m_window, "Scores dumped to file.");
 
     const TDynamicScoreRecArray& sortedScores = scorer->getSortedScoresArray();

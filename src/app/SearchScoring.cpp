@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/TextHelpers.h"
 
 namespace brindle {
@@ -129,9 +128,9 @@ void configureSearchScorer(TSoftScoreRedux& scorer)
 std::string prepareScoreReportPath()
 {
     const std::string folder = getAppDataDir_local("scores", "");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder))
+    // Tag names are private: the folders made here are their owner's alone.
+    std::string failedPart;
+    if (makeFoldersOwnerOnly(folder, failedPart) != 0)
         throw EBrindleError("(TfrmMainSorrel.cmdSearchClick) Unable to create the following directory: " + folder);
     return folder + "SoftTags.txt";
 }
@@ -141,12 +140,12 @@ std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames)
     return {tagNames.begin(), tagNames.end()};
 }
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, std::string_view delimiter,
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
                  TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     scorer.reserveScores(searchTerms.size() * tagNames.size());
     for (const std::string& term : searchTerms)
-        doScoreOneTag(term, tagNames, delimiter, scorer, status);
+        doScoreOneTag(term, tagNames, delimiter(), scorer, status);
 }
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,12 +56,16 @@ void configureSearchScorer(TSoftScoreRedux& scorer);
 std::string prepareScoreReportPath();
 
 // The tag names a search scores, as views: the caller keeps the names alive, whether they
-// came from the notes client or straight from a mapped file.
+// came from the notes client or straight from a tag file read whole.
 using TTagNameViews = std::span<const std::string_view>;
 
 std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, std::string_view delimiter,
+// The nested-tags delimiter is read afresh for each term: the window's events run between
+// terms, and the user may change the delimiter edit meanwhile.
+using TDelimiterReader = std::function<std::string()>;
+
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
                  TSoftScoreRedux& scorer, ISearchStatus& status);
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,

@@ -105,7 +105,7 @@ void saveLoginDetails(const std::string& userName, const std::string& password)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
     quickSaveIniVar(kMiscSection, std::string(kLoginKey),
-                    encipherLogin(userName + std::string(kLoginSeparator) + password, key));
+                    loginIniValue(encipherLogin(userName + std::string(kLoginSeparator) + password, key)));
 }
 
 TLoginDetails loadLoginDetails()
@@ -118,7 +118,7 @@ TLoginDetails loadLoginDetails()
     if (!key)
         throw EBrindleError("(TfrmMainSorrel.loadLoginDetails) The stored login cannot be read: its key file \""
                             + keyFileName + "\" is missing.");
-    const std::string plainText = decipherLogin(stored, *key);
+    const std::string plainText = decipherLogin(loginCipherText(stored), *key);
     if (plainText.find(kLoginSeparator) == std::string::npos)
         throw EBrindleError("(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format.");
     TSplitOnceResult parts = SplitOnce(plainText, kLoginSeparator, true);

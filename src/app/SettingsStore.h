@@ -72,8 +72,8 @@ struct TLoginDetails
     bool operator==(const TLoginDetails&) const = default;
 };
 
-// Stores user name + "~" + password enciphered under "MISC" / "randomizer", making the key file
-// on first use. The callers pass trimmed values.
+// Stores user name + "~" + password enciphered under "MISC" / "randomizer" (in the form
+// loginIniValue gives), making the key file on first use. The callers pass trimmed values.
 void saveLoginDetails(const std::string& userName, const std::string& password);
 
 // The stored login, split at its first "~" with both parts trimmed; both empty when none is

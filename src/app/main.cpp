@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #include <malloc.h>
@@ -24,6 +25,9 @@ void keepFreedMemory()
 int main(int argc, char** argv)
 {
     keepFreedMemory();
+    // Past a file-size limit the system would end the process without a word; ignored, the
+    // write fails instead and its error names the file.
+    std::signal(SIGXFSZ, SIG_IGN);
     brindle::setCommandLineArguments(argc, argv);
     if (argc <= 1) {
         try {

@@ -15,6 +15,7 @@
 #include "cli/CommandLineSearchWindow.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
+#include "common/AppFolders.h"
 #include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
 #include "common/PasswordPrompt.h"
@@ -126,12 +127,26 @@ TSearchEditTexts searchEdits(const ParsedArguments& parsed)
     if (const std::string* user = parsed.value("--user")) {
         edits.userName = *user;
         edits.password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
-    } else if (!parsed.has("--tags-file")) {
+    } else if (!parsed.value("--tags-file")) {
         const TLoginDetails stored = loadLoginDetails();
         edits.userName = stored.userName;
         edits.password = stored.password;
     }
     return edits;
+}
+
+std::string defaultScoreReportPath()
+{
+    return getAppDataDir_local("scores", "") + "SoftTags.txt";
+}
+
+// The report replaces the file at its path; when that is the tag file (by any name, through a
+// link, or fed on standard input), the search would destroy its own input.
+void refuseReportOverTagFile(const TTagNameFile& tagFile, const std::string& reportPath)
+{
+    if (tagFile.isSameFileAs(reportPath))
+        throw UsageError("the score report \"" + reportPath
+                         + "\" is the tag file being searched and would replace it; name another file with --report");
 }
 
 int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -142,21 +157,24 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (tagsFile && parsed.value("--user"))
         throw UsageError("search takes --tags-file or --user, not both");
     const std::string* report = parsed.value("--report");
+    // Terms are arguments: missing ones are reported before anything is asked for or looked up.
+    const TDynamicStringArray searchTerms = searchTermsFrom(parsed.positionals);
     const TSearchEditTexts edits = searchEdits(parsed);
 
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
     std::unique_ptr<TEvernoteWindowsAPI> evernote;
     std::unique_ptr<TTagNameFile> tagFile;
-    if (tagsFile)
+    if (tagsFile) {
         tagFile = std::make_unique<TTagNameFile>(*tagsFile);
-    else
+        refuseReportOverTagFile(*tagFile, report ? *report : defaultScoreReportPath());
+    } else
         evernote = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
     TCommandLineSearchWindow window(edits, progress, out, evernote.get(),
                                     report ? std::optional<std::string>(*report) : std::nullopt);
     TSearchRun run(window);
     if (tagFile)
-        run.scoreAndShowTags(searchTermsFrom(parsed.positionals), tagFile->names());
+        run.scoreAndShowTags(searchTerms, tagFile->names());
     else
         run.cmdSearchClick();
     progress.finish();

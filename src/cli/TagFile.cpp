@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/BrindleError.h"
 #include "common/Prefault.h"
 #include "common/TextHelpers.h"
 
@@ -28,6 +29,11 @@ TTagNameFile::TTagNameFile(const std::string& path)
     : m_file(path == "-" ? "/dev/stdin" : path, "readTagNames")
     , m_names(parseTagNames(m_file.content()))
 {
+    // Said here, before a search that could only report that no tag scored.
+    if (m_names.empty())
+        throw EBrindleError("(readTagNames) "
+                            + (path == "-" ? std::string("The standard input") : "The file \"" + path + "\"")
+                            + " holds no tag names.");
 }
 
 } // namespace brindle

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/MappedFile.h"
+#include "common/FileSnapshot.h"
 
 namespace brindle {
 
@@ -13,7 +13,7 @@ namespace brindle {
 std::vector<std::string_view> parseTagNames(std::string_view content);
 
 // The tag names of a file, or of standard input when the path is "-", as views into the
-// file's content, which the object keeps.
+// file's content, which the object keeps. A file without a tag name raises an EBrindleError.
 class TTagNameFile
 {
 public:
@@ -21,8 +21,11 @@ public:
 
     const std::vector<std::string_view>& names() const { return m_names; }
 
+    // Whether `path` leads to the file the names were read from.
+    bool isSameFileAs(const std::string& path) const { return m_file.isSameFileAs(path); }
+
 private:
-    TMappedFile m_file;
+    TFileSnapshot m_file;
     std::vector<std::string_view> m_names;
 };
 

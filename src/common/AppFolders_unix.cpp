@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,7 +12,9 @@
 
 namespace brindle::platform {
 
-std::string modulePath()
+namespace {
+
+std::string readModuleLink()
 {
     std::vector<char> buffer(256);
     for (;;) {
@@ -22,6 +26,28 @@ std::string modulePath()
             return std::string(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool isSameFile(const char* a, const char* b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+// Once the executable is deleted or replaced while it runs (an upgrade), the system names it
+// "<path> (deleted)". The name the program was started under is the path without that mark,
+// unless a file of that very name is the program.
+std::string modulePath()
+{
+    constexpr std::string_view kDeletedMark = " (deleted)";
+    std::string path = readModuleLink();
+    if (path.ends_with(kDeletedMark) && !isSameFile(path.c_str(), "/proc/self/exe"))
+        path.resize(path.size() - kDeletedMark.size());
+    return path;
 }
 
 // The XDG base-directory rule: $XDG_CONFIG_HOME when it is an absolute path (a relative one is

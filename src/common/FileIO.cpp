@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
@@ -140,6 +142,82 @@ void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::s
     }
     if (errnum != 0)
         raiseFileError(routine, "write", path, errnum);
+}
+
+int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
+{
+    // Every prefix ending before a '/' is a folder to make, then the whole path.
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string part = folder.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
+            const int errnum = errno;
+            struct stat info = {};
+            if (errnum != EEXIST || ::stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                failedPart = part;
+                return errnum == EEXIST ? ENOTDIR : errnum;
+            }
+        }
+        if (at == std::string::npos)
+            return 0;
+    }
+}
+
+namespace {
+
+// The file a path leads to: a symbolic link (or a chain of them) is followed to the name it
+// finally gives, which need not exist yet.
+std::string followLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error))
+            return current;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            return current;
+        current
+            = target.is_absolute() ? target.string() : (std::filesystem::path(current).parent_path() / target).string();
+    }
+    return current;
+}
+
+bool isReplaceable(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+TFileReplacement::TFileReplacement(const std::string& path, std::string_view routine)
+    : m_target(followLinks(path))
+    , m_routine(routine)
+{
+    if (!isReplaceable(m_target))
+        return;
+    std::string temporary = m_target + ".XXXXXX";
+    // mkstemp creates the file with mode 0600.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseFileError(m_routine, "create", m_target, errno);
+    ::close(fd);
+    m_temporary = std::move(temporary);
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void TFileReplacement::commit()
+{
+    if (m_temporary.empty())
+        return;
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        raiseFileError(m_routine, "write", m_target, errno);
+    m_temporary.clear();
 }
 
 std::string StreamToString(std::istream& stream)

@@ -65,6 +65,36 @@ int writeFully(int fd, std::string_view text);
 // caller renames or links the file into place and removes it when that fails.
 int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary);
 
+// Creates the folder and any missing parents with mode 0700; folders that exist are left as they
+// are. Returns 0, or the errno of the failure (ENOTDIR when a part of the path is not a folder)
+// with the part of the path that failed in `failedPart`.
+int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart);
+
+// Puts a new version of a file in place in one step. The caller writes the new content to
+// writePath(), a new file beside the target readable by its owner only, and then calls commit(),
+// which renames it over the target; until then the old file is untouched, so a full disk or a
+// failure leaves it whole, and an object destroyed without commit() removes what it wrote. A
+// symbolic link is followed: the file it names is replaced. What is not a regular file (a device
+// such as /dev/null, a pipe) cannot be replaced and is written in place. Failures raise an
+// EBrindleError naming the routine given, the file and the system's reason.
+class TFileReplacement
+{
+public:
+    TFileReplacement(const std::string& path, std::string_view routine);
+    ~TFileReplacement();
+
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    const std::string& writePath() const { return m_temporary.empty() ? m_target : m_temporary; }
+    void commit();
+
+private:
+    std::string m_target;
+    std::string m_routine;
+    std::string m_temporary; // empty when the target is written in place
+};
+
 // The whole content of a stream, read from position 0.
 std::string StreamToString(std::istream& stream);
 

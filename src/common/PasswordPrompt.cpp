@@ -35,13 +35,28 @@ private:
     termios m_saved{};
 };
 
+// Read a byte at a time up to the limit, so that an endless input (a device, a stuck pipe)
+// is refused rather than held in memory.
 std::string readLine()
 {
     std::string line;
-    if (!std::getline(std::cin, line))
+    char c = 0;
+    bool gotAny = false;
+    while (std::cin.get(c)) {
+        gotAny = true;
+        if (c == '\n')
+            break;
+        line.push_back(c);
+        if (line.size() > kMaxPasswordLength + 1) // room for a CR before the LF
+            break;
+    }
+    if (!gotAny)
         throw EBrindleError("(readPassword) The input ended before a password was given.");
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > kMaxPasswordLength)
+        throw EBrindleError("(readPassword) The password is longer than " + std::to_string(kMaxPasswordLength)
+                            + " bytes.");
     return line;
 }
 

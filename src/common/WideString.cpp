@@ -1,5 +1,10 @@
 #include "common/WideString.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <utf8proc.h>
+
 #include "common/BrindleError.h"
 #include "common/Utf8.h"
 
@@ -24,6 +29,23 @@ void checkCodePage(std::string_view routine, unsigned int codePage)
                             + " is not supported.");
 }
 
+// Composite characters (a letter followed by combining marks) become precomposed ones where
+// Unicode has them (NFC). Plain ASCII is already in that form and skips the work.
+std::string precomposed(std::string text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text;
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                                 static_cast<utf8proc_ssize_t>(text.size()), &composed,
+                                                 static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (length < 0)
+        throw EBrindleError(std::string("(WideStringToString) ") + utf8proc_errmsg(length));
+    std::string result(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+    std::free(composed);
+    return result;
+}
+
 } // namespace
 
 std::string WideStringToString(std::u16string_view text, unsigned int codePage)
@@ -42,7 +64,7 @@ std::string WideStringToString(std::u16string_view text, unsigned int codePage)
             appendUtf8(result, unit);
         }
     }
-    return result;
+    return precomposed(std::move(result));
 }
 
 std::u16string StringToWideString(std::string_view text, unsigned int codePage)

@@ -10,10 +10,10 @@ namespace brindle {
 inline constexpr unsigned int kCodePageAnsi = 0;
 inline constexpr unsigned int kCodePageUtf8 = 65001;
 
-// UTF-16 to UTF-8. A lone surrogate, which has no UTF-8 form, becomes the default character
-// '?'. Text is not normalised: a base letter followed by a combining mark stays two code
-// points (precomposing would need a Unicode normalisation library). Any other code page
-// raises an EBrindleError.
+// UTF-16 to UTF-8, with composite characters turned into precomposed ones (Unicode NFC: "e"
+// and a combining acute accent become "é"), so that a tag exported in decomposed form matches
+// the same word typed precomposed. A lone surrogate, which has no UTF-8 form, becomes the
+// default character '?'. Any other code page raises an EBrindleError.
 std::string WideStringToString(std::u16string_view text, unsigned int codePage);
 
 // UTF-8 to UTF-16, for texts handed to the notes client's automation object. A byte that is not

@@ -12,6 +12,7 @@
 #include "evernote/Evernote.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsSupersetOf;
+using ::testing::UnorderedElementsAre;
 namespace fs = std::filesystem;
 
 bool isScoringStatus(const std::string& entry)
@@ -48,6 +50,7 @@ public:
     std::size_t selectedRow = SIZE_MAX;
     TEvernoteWindowsAPI* api = nullptr;
     std::string failOn; // a log entry at which the window raises, to break a run midway
+    std::function<void(const std::string&)> onRecord; // the user acting while events are pumped
 
     std::string editText(TSearchEdit edit) override { return edits[edit]; }
     void showMessageBox(const std::string& text, const std::string& title) override
@@ -112,6 +115,8 @@ private:
     void record(std::string entry)
     {
         log.push_back(entry);
+        if (onRecord)
+            onRecord(entry);
         if (!failOn.empty() && entry == failOn)
             throw EBrindleError("(RecordingWindow) Failing at " + entry);
     }
@@ -322,6 +327,22 @@ TEST_F(SearchRunTest, NestedTagsScoreOnlyTheParentsChildrenAndShowFullNames)
         m_run.cmdSearchClick();
         EXPECT_THAT(rowTags(), IsSupersetOf({"Proj-entertainment", "entertainment"})) << delimiter;
     }
+}
+
+// The window's events run while a search scores, so the user may change the delimiter edit
+// between two terms: each term is split by the delimiter the edit holds when its turn comes.
+TEST_F(SearchRunTest, EachTermReadsTheDelimiterAfresh)
+{
+    setTags({"Per-entertainment", "Per:news", "entertainment", "news"});
+    m_window.edits[TSearchEdit::sourceTag1] = "Per-entertainment";
+    m_window.edits[TSearchEdit::sourceTag2] = "Per:news";
+    m_window.edits[TSearchEdit::nestedTagsDelimiter] = "-";
+    m_window.onRecord = [this](const std::string& entry) {
+        if (entry == "status FINISHED Scoring Tag: entertainment")
+            m_window.edits[TSearchEdit::nestedTagsDelimiter] = ":";
+    };
+    m_run.cmdSearchClick();
+    EXPECT_THAT(rowTags(), UnorderedElementsAre("Per-entertainment", "Per:news"));
 }
 
 TEST_F(SearchRunTest, TheCloudGetsTheBestFiftyAndTheListEveryScore)

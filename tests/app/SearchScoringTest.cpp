@@ -105,7 +105,8 @@ TEST(DoScoreTags, StoresWhatAPlainLoopOverScoreAndStoreStores)
     TSoftScoreRedux chunked;
     configureSearchScorer(chunked);
     RecordingStatus status;
-    doScoreTags(terms, tagNameViews(tags), "-", chunked, status);
+    doScoreTags(
+        terms, tagNameViews(tags), [] { return std::string("-"); }, chunked, status);
 
     TSoftScoreRedux plain;
     configureSearchScorer(plain);

@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 #include "RaisedMessage.h"
 
+#include "FileSizeLimit.h"
 #include "FreshAppDataFolder.h"
 #include "app/LoginCipher.h"
 #include "common/AppFolders.h"
@@ -223,6 +224,44 @@ TEST_F(SettingsStore, LoginIsStoredEncipheredAndSplitAtTheFirstTilde)
     EXPECT_EQ(decipherLogin(stored, *readLoginCipherKey(loginCipherKeyFileName())), plain);
 }
 
+// Characters outside printable ASCII may encipher to bytes that a line of the file cannot hold.
+// With a key of 76 'x' (120), the bytes 136, 146 and 149 encipher to 0, 10 and 13.
+TEST_F(SettingsStore, LoginsOfAnyCharactersRoundTripAndPrintableOnesKeepTheirForm)
+{
+    const std::string key(kLoginCipherKeyLength, 'x');
+    StringToFile(key, loginCipherKeyFileName());
+    struct Case
+    {
+        std::string userName;
+        std::string password;
+        bool storedAsItIs;
+    };
+    const Case cases[] = {
+        {"alice", "s3cret pass", true},
+        {"J\xc3\xbcrgen",
+         "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\xc3\xa8\xc3\xaa\xc3\xab\xc3\xa0\xc3\xa1\xc3"
+         "\xa2",
+         true},
+        {"zero", "a\x88-b", false},
+        {"breaks", "\x92\x95\x92", false},
+        {"\x88", "!hex:00", false},
+    };
+    for (const Case& c : cases) {
+        saveLoginDetails(c.userName, c.password);
+        EXPECT_EQ(loadLoginDetails(), (TLoginDetails{c.userName, c.password})) << c.password;
+        const std::string stored = quickLoadIniVar(kMiscSection, "randomizer", "");
+        const std::string cipherText = encipherLogin(c.userName + "~" + c.password, key);
+        EXPECT_EQ(stored == cipherText, c.storedAsItIs) << c.password;
+        EXPECT_EQ(stored.find_first_of(std::string("\0\n\r", 3)), std::string::npos);
+    }
+    // The accented password of a common complaint, with keys that happen to give every kind of byte.
+    for (char keyByte = '!'; keyByte <= '~'; ++keyByte) {
+        StringToFile(std::string(kLoginCipherKeyLength, keyByte), loginCipherKeyFileName());
+        saveLoginDetails("user", cases[1].password);
+        EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"user", cases[1].password})) << keyByte;
+    }
+}
+
 TEST_F(SettingsStore, StoredLoginWithoutTildeIsBadFormat)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
@@ -289,10 +328,46 @@ TEST_F(SettingsStore, DamagedOrMissingKeyFilesAreReportedNotReplaced)
         StringToFile(content, keyFile);
         EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
                   "(readLoginCipherKey) The key file \"" + keyFile
-                      + "\" must hold exactly 76 printable ASCII characters (codes 33 to 126) and nothing else.");
+                      + "\" must hold exactly 76 printable ASCII characters (codes 32 to 126) and nothing else.");
     }
     StringToFile(key + "\r\n", keyFile); // a key file written by hand may end with a line end
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
+}
+
+// A key supplied by hand may hold any printable ASCII character, blanks at its ends included.
+TEST_F(SettingsStore, SuppliedKeyMayHoldBlanks)
+{
+    const std::string key = " " + std::string(kLoginCipherKeyLength - 2, 'k') + " ";
+    StringToFile(key + "\n", loginCipherKeyFileName());
+    saveLoginDetails("alice", "secret");
+    EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
+    EXPECT_EQ(decipherLogin(quickLoadIniVar(kMiscSection, "randomizer", ""), key), "alice~secret");
+}
+
+// A zero byte (a damaged file) must not hide the entries after it, nor cost them at the next save;
+// temporary files left by a writer that was killed go at the next save.
+TEST_F(SettingsStore, DamagedFileKeepsEveryEntryAndLeftoversAreRemoved)
+{
+    const std::string damaged("[MISC]\ntxtSourceTag1=robotics\n\0\0\0\ntxtSourceTag2=gar\0den\n"
+                              "[frmMainSorrel]\nTop=152\n",
+                              80);
+    ASSERT_EQ(damaged.back(), '\n');
+    StringToFile(damaged, IniFileName(""));
+    const std::string leftover = IniFileName("") + ".aB3xY9";
+    const std::string others[]
+        = {IniFileName("") + ".aB3xY", IniFileName("") + ".aB3x-9", GetBaseDirectory("") + "x.ini.aB3xY9"};
+    for (const std::string& path : {leftover, others[0], others[1], others[2]})
+        StringToFile("[MISC]\n", path);
+
+    EXPECT_EQ(loadQueryTag("txtSourceTag2"), "gar");
+    saveNestedTagsDelimiter("-");
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "robotics");
+    EXPECT_EQ(loadQueryTag("txtSourceTag2"), "gar");
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Top", 0), 152);
+    EXPECT_EQ(loadNestedTagsDelimiter(), "-");
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const std::string& path : others)
+        EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(SettingsStore, MakersOfTheKeyAtOnceAgreeOnOne)
@@ -311,29 +386,6 @@ TEST_F(SettingsStore, MakersOfTheKeyAtOnceAgreeOnOne)
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(GetBaseDirectory("")), fs::directory_iterator()), 20);
 }
-
-// Lowers the largest file this process may write, so that a write fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old = {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
 {

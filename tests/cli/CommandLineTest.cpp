@@ -1,15 +1,22 @@
 #include "cli/CommandLineInterface.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
 #include "common/AppFolders.h"
@@ -119,6 +126,10 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
 {
     const std::string tags = writeTags("robot\n");
     const std::string missing = (m_dir / "nope.txt").string();
+    const std::string empty = (m_dir / "empty.txt").string();
+    StringToFile("", empty);
+    const std::string blank = (m_dir / "blank.txt").string();
+    StringToFile("\n \r\n\t\n", blank);
     struct Case
     {
         std::vector<std::string> args;
@@ -129,6 +140,9 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
         {{"search", "--tags-file", tags, "  ", ""}, 2, "Please enter at least one tag to search for.\n"},
         {{"search", "--tags-file", tags}, 2, "Please enter at least one tag to search for.\n"},
         {{"search", "--tags-file", tags, "a", "b", "c", "d"}, 2, "at most three search terms"},
+        {{"search"}, 2, "Please enter at least one tag to search for.\n"}, // before App Paths are looked up
+        {{"search", "--tags-file", empty, "robot"}, 1, "(readTagNames) The file \"" + empty + "\" holds no tag names."},
+        {{"search", "--tags-file", blank, "robot"}, 1, "(readTagNames) The file \"" + blank + "\" holds no tag names."},
         {{"search", "robot"}, 1, "Unable to find the registry key for ENScript.EXE."},
         {{"search", "--tags-file", tags, "--user", "x", "robot"}, 2, "not both"},
         {{"search", "--tags-file"}, 2, "needs a value"},
@@ -196,8 +210,8 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n");
 }
 
-// The real executable, end to end: tag names on standard input, redirected from a file (which
-// is mapped) and through a pipe (which is read); rows on standard output.
+// The real executable, end to end: tag names on standard input, redirected from a file (read
+// whole at once) and through a pipe (read to its end); rows on standard output.
 TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
 {
     const std::string tags = writeTags("Robotics\nrobot arm\n");
@@ -214,6 +228,156 @@ TEST_F(CommandLineTest, RealBinaryReadsStandardInput)
         EXPECT_EQ(::pclose(pipe), 0) << command;
         EXPECT_EQ(out, "81\tRobotics\n72\trobot arm\n") << command;
     }
+}
+
+// A password read from an endless input stops at its length limit instead of filling memory.
+TEST_F(CommandLineTest, RealBinaryRefusesAnEndlessPassword)
+{
+    const std::string errFile = (m_dir / "err.txt").string();
+    const std::string command
+        = std::string("'") + BRINDLE_EXECUTABLE + "' tags --user x --password-stdin < /dev/zero 2> '" + errFile + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(loadStringFromFile(errFile), "brindle: (readPassword) The password is longer than 1024 bytes.\n");
+}
+
+unsigned permissions(const fs::path& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+int runBinary(const std::string& shellCommand)
+{
+    const int status = std::system(shellCommand.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// The report replaces the file at its path: never the tag file being searched, by any name.
+TEST_F(CommandLineTest, ReportNeverReplacesTheTagFile)
+{
+    const std::string tagText = "robot\nrobotics\n";
+    const std::string tags = writeTags(tagText);
+    const std::string link = (m_dir / "link.txt").string();
+    const std::string hardLink = (m_dir / "hard.txt").string();
+    fs::create_symlink(tags, link);
+    fs::create_hard_link(tags, hardLink);
+    for (const std::string& report : {tags, link, hardLink}) {
+        const RunResult r = run({"search", "--tags-file", tags, "--report", report, "robot"});
+        EXPECT_EQ(r.exitCode, 2) << report;
+        EXPECT_NE(r.err.find("brindle: the score report \"" + report + "\" is the tag file being searched"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(loadStringFromFile(tags), tagText);
+    }
+    const std::string command = std::string("'") + BRINDLE_EXECUTABLE + "' search --tags-file - --report '" + link
+        + "' robot < '" + tags + "' > /dev/null 2>&1";
+    EXPECT_EQ(runBinary(command), 2);
+    EXPECT_EQ(loadStringFromFile(tags), tagText);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Tag names are private: what a search creates is its owner's alone. A report that cannot be
+// written in full leaves the previous one whole; a link is followed, a pipe written into.
+TEST_F(CommandLineTest, ReportIsOwnerOnlyAndReplacedWholeOrNotAtAll)
+{
+    std::string tagText;
+    for (int i = 0; i < 300; ++i)
+        tagText += "robot " + std::to_string(i) + "\n";
+    const std::string tags = writeTags(tagText);
+    ASSERT_EQ(run({"search", "--tags-file", tags, "robot"}).exitCode, 0);
+    const fs::path config = m_dir / "config";
+    const fs::path scores = config / "CorvanexInc" / getExePrimaryFileNameOnly() / "scores";
+    for (const fs::path& folder : {config / "CorvanexInc", scores.parent_path(), scores})
+        EXPECT_EQ(permissions(folder), 0700u) << folder;
+    EXPECT_EQ(permissions(scores / "SoftTags.txt"), 0600u);
+
+    const std::string before = loadStringFromFile((scores / "SoftTags.txt").string());
+    StringToFile(tagText + tagText, tags);
+    {
+        FileSizeLimit limit(before.size());
+        const RunResult failed = run({"search", "--tags-file", tags, "robot"});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_NE(failed.err.find((scores / "SoftTags.txt").string()), std::string::npos) << failed.err;
+    }
+    EXPECT_EQ(loadStringFromFile((scores / "SoftTags.txt").string()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scores), fs::directory_iterator()), 1) << "no temporary left";
+
+    const std::string target = (m_dir / "target.txt").string();
+    const std::string link = (m_dir / "report-link.txt").string();
+    StringToFile("old", target);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(run({"search", "--tags-file", tags, "--report", link, "robot"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(loadStringFromFile(target).find("Details: robot 1\r\n"), std::string::npos);
+    EXPECT_EQ(permissions(target), 0600u);
+
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = loadStringFromFile(fifo); });
+    EXPECT_EQ(run({"search", "--tags-file", tags, "--report", fifo, "robot"}).exitCode, 0);
+    reader.join();
+    EXPECT_NE(piped.find("Details: robot 1\r\n"), std::string::npos);
+}
+
+// Under a file-size limit the report's write fails with a message naming the file; the
+// process is not killed by the signal the limit raises.
+TEST_F(CommandLineTest, RealBinaryReportsAFileSizeLimit)
+{
+    std::string tagText;
+    for (int i = 0; i < 300; ++i)
+        tagText += "robot " + std::to_string(i) + "\n";
+    const std::string tags = writeTags(tagText);
+    const std::string report = (m_dir / "report.txt").string();
+    const std::string errFile = (m_dir / "err.txt").string();
+    const std::string command = std::string("ulimit -f 4; '") + BRINDLE_EXECUTABLE + "' search --tags-file '" + tags
+        + "' --report '" + report + "' robot > /dev/null 2> '" + errFile + "'";
+    EXPECT_EQ(runBinary(command), 1);
+    const std::string err = loadStringFromFile(errFile);
+    EXPECT_NE(err.find("brindle: (TSoftScoreRedux.writeScoresToFile) Cannot write the file \"" + report),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+}
+
+// An upgrade replaces the executable while it runs: its folders stay where they were.
+TEST_F(CommandLineTest, RealBinaryKeepsItsFoldersWhenReplacedWhileRunning)
+{
+    const std::string binary = (m_dir / "brindle").string();
+    fs::copy_file(BRINDLE_EXECUTABLE, binary);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {binary, "search", "--tags-file", "-", "robot"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    // Replaced only once the new program runs (it waits for its tag names on standard input).
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    std::error_code error;
+    while (fs::read_symlink(exe, error) != binary)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fs::remove(binary);
+    fs::copy_file(BRINDLE_EXECUTABLE, binary);
+    const std::string tags = "robot\n";
+    ASSERT_EQ(::write(input[1], tags.data(), tags.size()), static_cast<ssize_t>(tags.size()));
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(m_dir / "config/CorvanexInc/brindle/scores/SoftTags.txt"));
+    EXPECT_FALSE(fs::exists(m_dir / "config/CorvanexInc/brindle (deleted)"));
 }
 
 } // namespace

@@ -82,5 +82,27 @@ TEST_F(SearchCommandTest, MessageBoxesAndLoginFailures)
     EXPECT_EQ(loadLoginDetails().userName, "") << "a refused login is not stored";
 }
 
+// Some systems export accented letters decomposed (a letter, then a combining accent); the
+// client's tag names arrive precomposed, so they match the same words typed precomposed.
+TEST_F(SearchCommandTest, DecomposedTagsMatchPrecomposedTerms)
+{
+    installClient({"Cafe\xCC\x81 cre\xCC\x80me", "garden"});
+    const TCliRun found
+        = run({"search", "--user", "demo", "--password-stdin", "--report", report("r.txt"), "Caf\xC3\xA9 cr\xC3\xA8me"},
+              "demo pw\n");
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(found.out, "100\tCaf\xC3\xA9 cr\xC3\xA8me\n");
+}
+
+// A tag-file search needs no login, so a stored login it cannot read does not stop it.
+TEST_F(SearchCommandTest, TagFileSearchLeavesTheStoredLoginAlone)
+{
+    saveLoginDetails("demo", "demo pw");
+    fs::remove(loginCipherKeyFileName());
+    const TCliRun viaFile = run({"search", "--tags-file", tagFile(), "--report", report("r.txt"), "Per-robotics"});
+    EXPECT_EQ(viaFile.exitCode, 0) << viaFile.err;
+    EXPECT_EQ(viaFile.out.substr(0, 17), "100\tPer-robotics\n");
+}
+
 } // namespace
 } // namespace brindle

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalClientFixture.h"
+#include "common/PasswordPrompt.h"
 
 namespace brindle {
 namespace {
@@ -18,6 +19,16 @@ TEST_F(TagsCommandTest, LogsInAndPrintsTheTagsInTheClientsOrder)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "brindle: Invalid password\n");
     EXPECT_EQ(run({"tags", "--user", "nobody", "--password-stdin"}, "x\n").err, "brindle: Invalid user name: nobody\n");
+}
+
+TEST_F(TagsCommandTest, PasswordsLongerThanTheLimitAreRefusedBeforeTheLogin)
+{
+    installClient({"Travel"});
+    const std::string longest(kMaxPasswordLength, 'p');
+    EXPECT_EQ(run({"tags", "--user", "demo", "--password-stdin"}, longest + "\r\n").err, "brindle: Invalid password\n");
+    for (const std::string& input : {longest + "p\n", longest + "pp", longest + std::string(100000, '\0')})
+        EXPECT_EQ(run({"tags", "--user", "demo", "--password-stdin"}, input).err,
+                  "brindle: (readPassword) The password is longer than 1024 bytes.\n");
 }
 
 TEST_F(TagsCommandTest, ExplainsAMissingClientAndBadArguments)

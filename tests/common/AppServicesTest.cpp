@@ -4,6 +4,11 @@
 #include <optional>
 #include <sstream>
 
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
@@ -11,7 +16,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
-#include "common/MappedFile.h"
+#include "common/FileSnapshot.h"
 #include "common/Version.h"
 #include "common/WideString.h"
 
@@ -222,31 +227,71 @@ TEST(FileIO, WriterKeepsEveryByteAcrossItsBuffer)
     EXPECT_THROW(TFileWriter(folder.path() + "/no/such/dir/x", "test"), EBrindleError);
 }
 
-TEST(MappedFile, MapsFilesAndReadsWhatCannotBeMapped)
+TEST(FileSnapshot, ReadsFilesWholeAndStreamsToTheirEnd)
 {
     TempFolder folder;
     const std::string path = folder.path() + "/tags.txt";
     StringToFile(std::string("robot\n\0garden\xFF", 14), path);
-    EXPECT_EQ(TMappedFile(path, "test").content(), std::string_view("robot\n\0garden\xFF", 14));
+    EXPECT_EQ(TFileSnapshot(path, "test").content(), std::string_view("robot\n\0garden\xFF", 14));
     StringToFile("", path);
-    EXPECT_EQ(TMappedFile(path, "test").content(), "");
-    // Files under /proc report a size of 0, so they are read, not mapped.
-    EXPECT_NE(TMappedFile("/proc/self/status", "test").content().find("Name:"), std::string::npos);
+    EXPECT_EQ(TFileSnapshot(path, "test").content(), "");
+    // Files under /proc report a size of 0: they are read to their end.
+    EXPECT_NE(TFileSnapshot("/proc/self/status", "test").content().find("Name:"), std::string::npos);
 
     const std::string missing = folder.path() + "/missing.txt";
     try {
-        TMappedFile file(missing, "readTagNames");
+        TFileSnapshot file(missing, "readTagNames");
         FAIL() << "no error";
     } catch (const EBrindleError& e) {
         EXPECT_EQ(std::string(e.what()), "(readTagNames) \"" + missing + "\" does not exist.");
     }
     try {
-        TMappedFile file(folder.path(), "readTagNames");
+        TFileSnapshot file(folder.path(), "readTagNames");
         FAIL() << "no error";
     } catch (const EBrindleError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "(readTagNames) Cannot read the file \"" + folder.path() + "\": Is a directory");
     }
+}
+
+// Another program cuts the file short and fills it again while it is read: every snapshot is the
+// file as it stood at one moment (here always a prefix of the full text), or an error, and never
+// a crash.
+TEST(FileSnapshot, FileChangingUnderneathGivesOneOfItsContentsOrAnError)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/tags.txt";
+    std::string full;
+    for (int i = 0; full.size() < (1u << 20); ++i)
+        full += "tag number " + std::to_string(i) + "\n";
+    StringToFile(full, path);
+    std::atomic<bool> done = false;
+    std::thread changer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::size_t half = full.size() / 2;
+        while (!done) {
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(half)), 0);
+            ASSERT_EQ(::pwrite(fd, full.data() + half, full.size() - half, static_cast<off_t>(half)),
+                      static_cast<ssize_t>(full.size() - half));
+        }
+        ::close(fd);
+    });
+    int snapshots = 0;
+    for (int i = 0; i < 50; ++i) {
+        try {
+            const TFileSnapshot snapshot(path, "readTagNames");
+            EXPECT_TRUE(std::string_view(full).starts_with(snapshot.content())) << snapshot.content().size();
+            ++snapshots;
+        } catch (const EBrindleError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "(readTagNames) The file \"" + path
+                          + "\" kept changing while it was read; try again once it is complete.");
+        }
+    }
+    done = true;
+    changer.join();
+    EXPECT_GT(snapshots, 0);
 }
 
 TEST(FileIO, StreamToStringReadsFromTheStart)
@@ -342,7 +387,12 @@ TEST(WideString, ConvertsToUtf8)
         {u"abc", "abc"},
         {u"Café €", "Café \xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {u"e\u0301", "e\xCC\x81"}, // not precomposed
+        {u"e\u0301", "\xC3\xA9"}, // precomposed
+        {u"Cafe\u0301 A\u030A\u0301", "Caf\xC3\xA9 \xC7\xBA"}, // two marks on one letter
+        {u"\u1100\u1161\u11A8", "\xEA\xB0\x81"}, // Hangul jamo
+        {u"q\u0307", "q\xCC\x87"}, // no precomposed form: stays as it is
+        {u"\u212B", "\xC3\x85"}, // the Angstrom sign's canonical form
+        {std::u16string{u'\u00E9', 0, u'e', u'\u0301'}, std::string("\xC3\xA9\0\xC3\xA9", 5)},
         {std::u16string{0xD800, u'x'}, "?x"},
         {std::u16string{u'x', 0xDC00}, "x?"},
         {std::u16string{0xDC00, 0xD800}, "??"},
@@ -358,7 +408,7 @@ TEST(WideString, ConvertsToUtf8)
 
 TEST(WideString, ConvertsFromUtf8AndBack)
 {
-    for (const std::string text : {"", "abc", "Café \xE2\x82\xAC", "\xF0\x9F\x98\x80", "e\xCC\x81"})
+    for (const std::string text : {"", "abc", "Café \xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9"})
         EXPECT_EQ(WideStringToString(StringToWideString(text, kCodePageAnsi), kCodePageAnsi), text);
     // Bytes that are not UTF-8 (a stray byte, a surrogate, a truncated sequence) become U+FFFD each.
     EXPECT_EQ(StringToWideString("a\xFF"

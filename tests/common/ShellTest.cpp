@@ -247,6 +247,52 @@ TEST_F(ShellLaunchTest, WebAddressesDocumentsAndFoldersGoToTheOpener)
     EXPECT_EQ(m_presenter.messages, TDynamicStringArray{});
 }
 
+// Addresses need no "//": mail, telephone and news addresses go to the opener too.
+TEST_F(ShellLaunchTest, AddressesWithoutSlashesGoToTheOpener)
+{
+    ::setenv("PATH", m_openerBin.c_str(), 1);
+    for (const std::string address :
+         {"mailto:someone@example.com?subject=a b", "tel:+1-555-0100", "news:comp.lang.c"}) {
+        const std::string out = nextOutput();
+        ShellExecuteBrowser(address);
+        EXPECT_EQ(receivedArguments(out), TDynamicStringArray{address});
+    }
+    EXPECT_EQ(m_presenter.messages, TDynamicStringArray{});
+}
+
+// The opener runs and then finds nothing to open the target with: the user hears what the shell
+// would have said. One still busy after a while (it runs the application it found) succeeded.
+TEST_F(ShellLaunchTest, TheOpenersFailuresAreReported)
+{
+    const std::string bin = m_folder.path() + "/failing-bin";
+    fs::create_directory(bin);
+    const std::string opener = bin + "/xdg-open";
+    const std::string document = makeFile("notes.unknown", "x", fs::perms::owner_read | fs::perms::owner_write);
+    ::setenv("PATH", bin.c_str(), 1);
+    struct Case
+    {
+        std::string script;
+        TDynamicStringArray messages;
+    };
+    const Case cases[] = {
+        {"exit 3", {ShellExecuteError(31)}}, // no method available
+        {"exit 4", {ShellExecuteError(31)}}, // the action failed
+        {"exit 2", {ShellExecuteError(2)}}, // the file does not exist
+        {"kill -9 $$", {ShellExecuteError(31)}}, {"exit 0", {}}, {"exec /bin/sleep 5", {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(opener);
+        StringToFile("#!/bin/sh\n" + c.script + "\n", opener);
+        fs::permissions(opener, fs::perms::owner_all);
+        m_presenter.messages.clear();
+        ShellExecuteBrowser(document);
+        ShellExecuteBrowser("mailto:someone@example.com");
+        TDynamicStringArray expected = c.messages;
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(m_presenter.messages, expected) << c.script;
+    }
+}
+
 TEST_F(ShellLaunchTest, FailuresMapToShellResults)
 {
     const auto all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
