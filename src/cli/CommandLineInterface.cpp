@@ -18,9 +18,9 @@
 #include "common/AppFolders.h"
 #include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
+#include "common/CommandLineProgram.h"
 #include "common/PasswordPrompt.h"
 #include "common/TextHelpers.h"
-#include "common/Version.h"
 #include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
 
@@ -29,13 +29,6 @@ namespace brindle {
 namespace {
 
 constexpr std::size_t kMaxSearchTerms = 3;
-
-// Input the user must supply, worded as the window's message boxes word it.
-class MissingInput : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 const char* const kHelp = R"(Usage: brindle COMMAND [OPTIONS] [ARGUMENTS]
 
@@ -90,14 +83,6 @@ Examples:
   brindle search --tags-file tags.txt --delimiter - Proj-budget
   brindle score robotics "Robotics club"
 )";
-
-std::vector<std::string> argumentsFrom(int argc, const char* const* argv, int first)
-{
-    std::vector<std::string> args;
-    for (int i = first; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    return args;
-}
 
 TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
 {
@@ -218,42 +203,19 @@ int runScore(const std::vector<std::string>& args, std::ostream& out)
     return kExitSuccess;
 }
 
-int dispatch(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
-{
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kHelp;
-        return kExitSuccess;
-    }
-    if (command == "--version") {
-        out << "brindle " << getEXEVersionInfoAsString("") << '\n';
-        return kExitSuccess;
-    }
-    if (command == "search")
-        return runSearch(argumentsFrom(argc, argv, 2), out, err);
-    if (command == "score")
-        return runScore(argumentsFrom(argc, argv, 2), out);
-    if (command == "tags")
-        return runTags(argumentsFrom(argc, argv, 2), out);
-    throw UsageError(command.empty() ? "no command given" : "unknown command '" + command + "'");
-}
-
 } // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    try {
-        return dispatch(argc, argv, out, err);
-    } catch (const UsageError& e) {
-        err << "brindle: " << e.what() << "\nTry 'brindle --help' for more information.\n";
-        return kExitUsage;
-    } catch (const MissingInput& e) {
-        err << e.what() << '\n';
-        return kExitUsage;
-    } catch (const std::exception& e) {
-        err << "brindle: " << e.what() << '\n';
-        return kExitRuntimeError;
-    }
+    const TCommandLineProgram program{
+        "brindle",
+        kHelp,
+        {
+            {{"search"}, [&](const TCommandArguments& args) { return runSearch(args, out, err); }},
+            {{"score"}, [&](const TCommandArguments& args) { return runScore(args, out); }},
+            {{"tags"}, [&](const TCommandArguments& args) { return runTags(args, out); }},
+        }};
+    return runCommandLineProgram(program, argc, argv, out, err);
 }
 
 } // namespace brindle

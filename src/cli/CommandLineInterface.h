@@ -2,12 +2,9 @@
 
 #include <ostream>
 
-namespace brindle {
+#include "common/CommandLineProgram.h"
 
-// Exit codes of the command line.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitRuntimeError = 1; // an error raised while working
-inline constexpr int kExitUsage = 2; // bad arguments, or input the user must supply
+namespace brindle {
 
 // The headless face of the program: `brindle search ...`, `brindle score ...`, --help,
 // --version. Every error ends here as one line on err and an exit code.
