@@ -25,7 +25,7 @@ constexpr std::string_view kWriteRoutine = "TIniFile.writeString";
 
 [[noreturn]] void raiseSystemError(std::string_view routine, const std::string& what, int errnum)
 {
-    throw EBrindleError("(" + std::string(routine) + ") " + what + ": " + systemErrorText(errnum));
+    throw EBrindleError(routine, what + ": " + systemErrorText(errnum));
 }
 
 struct TFileContent
@@ -182,9 +182,10 @@ void checkValueFitsOnALine(std::string_view key, std::string_view value, const s
 {
     if (value.find_first_of(std::string_view("\0\n\r", 3)) == std::string_view::npos)
         return;
-    throw EBrindleError("(" + std::string(kWriteRoutine) + ") The value of \"" + std::string(key)
-                        + "\" holds a zero or line-break byte, which a line of the INI file \"" + fileName
-                        + "\" cannot hold; the file was not changed.");
+    throw EBrindleError(kWriteRoutine,
+                        "The value of \"" + std::string(key)
+                            + "\" holds a zero or line-break byte, which a line of the INI file \"" + fileName
+                            + "\" cannot hold; the file was not changed.");
 }
 
 } // namespace
@@ -243,8 +244,7 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
     if (!loadIniText(ini, content.text)
         || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
         || ini.Save(text) < 0)
-        throw EBrindleError("(" + std::string(kWriteRoutine) + ") Out of memory while changing the INI file \""
-                            + m_fileName + "\".");
+        throw EBrindleError(kWriteRoutine, "Out of memory while changing the INI file \"" + m_fileName + "\".");
     removeLeftoverTemporaries(m_fileName);
     replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);
 }

@@ -25,15 +25,14 @@ constexpr unsigned kKeyAlphabetSize = kLastKeyCharacter - kFirstKeyCharacter + 1
 [[noreturn]] void raiseKeyFileError(std::string_view routine, std::string_view what, const std::string& path,
                                     int errnum)
 {
-    throw EBrindleError("(" + std::string(routine) + ") " + std::string(what) + " the key file \"" + path
-                        + "\": " + systemErrorText(errnum));
+    throw EBrindleError(routine, std::string(what) + " the key file \"" + path + "\": " + systemErrorText(errnum));
 }
 
 void checkKeyLength(std::string_view routine, std::string_view key)
 {
     if (key.size() != kLoginCipherKeyLength)
-        throw EBrindleError("(" + std::string(routine) + ") The cipher key must hold "
-                            + std::to_string(kLoginCipherKeyLength) + " characters.");
+        throw EBrindleError(routine,
+                            "The cipher key must hold " + std::to_string(kLoginCipherKeyLength) + " characters.");
 }
 
 // sign +1 enciphers, -1 deciphers; unsigned arithmetic wraps modulo 256 by itself.
@@ -67,7 +66,7 @@ std::string makeRandomKey()
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            throw EBrindleError("(obtainLoginCipherKey) The system's random source failed: " + systemErrorText(errno));
+            throw EBrindleError("obtainLoginCipherKey", "The system's random source failed: " + systemErrorText(errno));
         for (ssize_t i = 0; i < count && key.size() < kLoginCipherKeyLength; ++i)
             if (bytes[i] < kAccepted)
                 key.push_back(static_cast<char>(kFirstKeyCharacter + bytes[i] % kKeyAlphabetSize));
@@ -206,9 +205,10 @@ std::optional<std::string> readLoginCipherKey(const std::string& keyFileName)
     if (content.ends_with('\n'))
         content.remove_suffix(content.ends_with("\r\n") ? 2 : 1);
     if (content.size() != kLoginCipherKeyLength || !std::all_of(content.begin(), content.end(), isKeyCharacter))
-        throw EBrindleError("(readLoginCipherKey) The key file \"" + keyFileName + "\" must hold exactly "
-                            + std::to_string(kLoginCipherKeyLength)
-                            + " printable ASCII characters (codes 32 to 126) and nothing else.");
+        throw EBrindleError("readLoginCipherKey",
+                            "The key file \"" + keyFileName + "\" must hold exactly "
+                                + std::to_string(kLoginCipherKeyLength)
+                                + " printable ASCII characters (codes 32 to 126) and nothing else.");
     return std::string(content);
 }
 
@@ -223,7 +223,7 @@ std::string obtainLoginCipherKey(const std::string& keyFileName)
     // Another process made the key first: that one is the key.
     if (std::optional<std::string> winner = readLoginCipherKey(keyFileName))
         return *winner;
-    throw EBrindleError("(obtainLoginCipherKey) The key file \"" + keyFileName + "\" vanished while it was made.");
+    throw EBrindleError("obtainLoginCipherKey", "The key file \"" + keyFileName + "\" vanished while it was made.");
 }
 
 } // namespace brindle

@@ -60,7 +60,7 @@ std::string ISearchRunWindow::scoreReportPath()
 void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText)
 {
     if (editText == nullptr)
-        throw EBrindleError("(addSrcTag) The source edit control is unassigned.");
+        throw EBrindleError("addSrcTag", "The source edit control is unassigned.");
     std::string term = Trim(*editText);
     if (!term.empty())
         searchTerms.push_back(std::move(term));
@@ -176,10 +176,10 @@ void TSearchRun::LogInToEvernote(const std::string& userName, const std::string&
     TEvernoteWindowsAPI& api = requireEvernoteApi("TfrmMainSorrel.LogInToEvernote");
     const std::string trimmedUserName = Trim(userName);
     if (trimmedUserName.empty())
-        throw EBrindleError("(TfrmMainSorrel.LogInToEvernote) The user name is blank.");
+        throw EBrindleError("TfrmMainSorrel.LogInToEvernote", "The user name is blank.");
     const std::string trimmedPassword = Trim(password);
     if (trimmedPassword.empty())
-        throw EBrindleError("(TfrmMainSorrel.LogInToEvernote) The password is blank.");
+        throw EBrindleError("TfrmMainSorrel.LogInToEvernote", "The password is blank.");
     api.Initialize(trimmedUserName, trimmedPassword);
     m_isLoggedIn = true;
     m_window.saveLoginDetails(trimmedUserName, trimmedPassword);
@@ -189,7 +189,7 @@ TEvernoteWindowsAPI& TSearchRun::requireEvernoteApi(std::string_view routine)
 {
     TEvernoteWindowsAPI* api = m_window.evernoteApi();
     if (api == nullptr)
-        throw EBrindleError("(" + std::string(routine) + ") The Evernote API object is unassigned.");
+        throw EBrindleError(routine, "The Evernote API object is unassigned.");
     return *api;
 }
 

@@ -131,7 +131,7 @@ std::string prepareScoreReportPath()
     // Tag names are private: the folders made here are their owner's alone.
     std::string failedPart;
     if (makeFoldersOwnerOnly(folder, failedPart) != 0)
-        throw EBrindleError("(TfrmMainSorrel.cmdSearchClick) Unable to create the following directory: " + folder);
+        throw EBrindleError("TfrmMainSorrel.cmdSearchClick", "Unable to create the following directory: " + folder);
     return folder + "SoftTags.txt";
 }
 

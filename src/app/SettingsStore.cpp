@@ -30,7 +30,7 @@ std::string requireControlName(std::string_view routine, std::string_view contro
 {
     std::string name = Trim(controlName);
     if (name.empty())
-        throw EBrindleError("(" + std::string(routine) + ") The edit control is unassigned.");
+        throw EBrindleError(routine, "The edit control is unassigned.");
     return name;
 }
 
@@ -48,7 +48,7 @@ void validateIniVarName(std::string_view routineName, std::string& varName)
 {
     varName = Trim(varName);
     if (varName.empty())
-        throw EBrindleError("(" + std::string(routineName) + ") The INI file variable name is empty.");
+        throw EBrindleError(routineName, "The INI file variable name is empty.");
 }
 
 void quickSaveIniVar(std::string_view section, std::string key, std::string_view value)
@@ -116,11 +116,11 @@ TLoginDetails loadLoginDetails()
     const std::string keyFileName = loginCipherKeyFileName();
     const std::optional<std::string> key = readLoginCipherKey(keyFileName);
     if (!key)
-        throw EBrindleError("(TfrmMainSorrel.loadLoginDetails) The stored login cannot be read: its key file \""
-                            + keyFileName + "\" is missing.");
+        throw EBrindleError("TfrmMainSorrel.loadLoginDetails",
+                            "The stored login cannot be read: its key file \"" + keyFileName + "\" is missing.");
     const std::string plainText = decipherLogin(loginCipherText(stored), *key);
     if (plainText.find(kLoginSeparator) == std::string::npos)
-        throw EBrindleError("(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format.");
+        throw EBrindleError("TfrmMainSorrel.loadLoginDetails", "Login details appear to be invalid.  Bad format.");
     TSplitOnceResult parts = SplitOnce(plainText, kLoginSeparator, true);
     return {std::move(parts.left), std::move(parts.right)};
 }

@@ -29,8 +29,9 @@ std::string findWindowModule()
     for (const std::string& candidate : candidates)
         if (::access(candidate.c_str(), R_OK) == 0)
             return candidate;
-    throw EBrindleError("(runWindowModule) The window's module \"" + candidates[0] + "\" or \"" + candidates[1]
-                        + "\" was not found. Reinstall Brindle, or run a command such as \"brindle search\".");
+    throw EBrindleError("runWindowModule",
+                        "The window's module \"" + candidates[0] + "\" or \"" + candidates[1]
+                            + "\" was not found. Reinstall Brindle, or run a command such as \"brindle search\".");
 }
 
 } // namespace
@@ -41,10 +42,10 @@ int runWindowModule(int argc, char** argv)
     // Never closed: the module's code runs until the program ends.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
-        throw EBrindleError("(runWindowModule) The window's module \"" + path + "\" cannot be loaded: " + ::dlerror());
+        throw EBrindleError("runWindowModule", "The window's module \"" + path + "\" cannot be loaded: " + ::dlerror());
     const auto run = reinterpret_cast<TRunWindow>(::dlsym(module, kWindowEntryPoint));
     if (run == nullptr)
-        throw EBrindleError("(runWindowModule) The window's module \"" + path + "\" has no entry point.");
+        throw EBrindleError("runWindowModule", "The window's module \"" + path + "\" has no entry point.");
     return run(argc, argv);
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
             return brindle::runWindowModule(argc, argv);
         } catch (const brindle::EBrindleError& error) {
             std::cerr << "brindle: " << error.what() << '\n';
-            return 1;
+            return brindle::kExitRuntimeError;
         }
     }
     return brindle::runCommandLine(argc, argv, std::cout, std::cerr);

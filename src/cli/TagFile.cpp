@@ -31,9 +31,9 @@ TTagNameFile::TTagNameFile(const std::string& path)
 {
     // Said here, before a search that could only report that no tag scored.
     if (m_names.empty())
-        throw EBrindleError("(readTagNames) "
-                            + (path == "-" ? std::string("The standard input") : "The file \"" + path + "\"")
-                            + " holds no tag names.");
+        throw EBrindleError("readTagNames",
+                            (path == "-" ? std::string("The standard input") : "The file \"" + path + "\"")
+                                + " holds no tag names.");
 }
 
 } // namespace brindle

@@ -20,8 +20,8 @@ std::string readModuleLink()
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0)
-            throw EBrindleError(std::string("(GetModulePathName) Cannot read \"/proc/self/exe\": ")
-                                + std::strerror(errno));
+            throw EBrindleError("GetModulePathName",
+                                std::string("Cannot read \"/proc/self/exe\": ") + std::strerror(errno));
         if (static_cast<std::size_t>(length) < buffer.size())
             return std::string(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);

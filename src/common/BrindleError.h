@@ -2,17 +2,34 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace brindle {
 
-// The program's general error. Its message is part of the program's behaviour: it begins
-// with the raising routine's name in parentheses, e.g. "(TSoftScoreRedux.doScore) ...",
-// and travels unchanged to the one place per front end that shows it (the window's error
-// dialog, the command line's stderr line and exit code).
+// "(routine) message": how every message of the program's errors begins, with the raising
+// routine's name in parentheses: "Class.method" for a method, the name alone for a free
+// routine, "host::inner" for an inner routine.
+inline std::string routineMessage(std::string_view routine, std::string_view message)
+{
+    std::string text;
+    text.reserve(routine.size() + message.size() + 3);
+    text.append(1, '(').append(routine).append(") ").append(message);
+    return text;
+}
+
+// The program's general error. Its message is part of the program's behaviour and travels
+// unchanged to the one place per front end that shows it (the window's error dialog, the
+// command line's stderr line and exit code). Raise it as EBrindleError(routine, message); the
+// one-argument form is for the platform's own texts, which name no routine ("Integer overflow").
 class EBrindleError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    EBrindleError(std::string_view routine, std::string_view message)
+        : std::runtime_error(routineMessage(routine, message))
+    {
+    }
 };
 
 } // namespace brindle

@@ -17,8 +17,8 @@ namespace {
 
 [[noreturn]] void raiseFileError(std::string_view routine, std::string_view action, const std::string& path, int errnum)
 {
-    throw EBrindleError("(" + std::string(routine) + ") Cannot " + std::string(action) + " the file \"" + path
-                        + "\": " + systemErrorText(errnum));
+    throw EBrindleError(routine,
+                        "Cannot " + std::string(action) + " the file \"" + path + "\": " + systemErrorText(errnum));
 }
 
 bool isExistingFile(const std::string& path)
@@ -224,14 +224,14 @@ std::string StreamToString(std::istream& stream)
 {
     std::string content;
     if (!readToEnd(stream, content))
-        throw EBrindleError("(StreamToString) The stream could not be read to its end.");
+        throw EBrindleError("StreamToString", "The stream could not be read to its end.");
     return content;
 }
 
 std::string loadStringFromFile(const std::string& path)
 {
     if (!isExistingFile(path))
-        throw EBrindleError("(loadStringFromFile) \"" + path + "\" does not exist.");
+        throw EBrindleError("loadStringFromFile", "\"" + path + "\" does not exist.");
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)

@@ -21,8 +21,7 @@ constexpr int kReadAttempts = 5;
 
 [[noreturn]] void raiseReadError(std::string_view routine, const std::string& path, int errnum)
 {
-    throw EBrindleError("(" + std::string(routine) + ") Cannot read the file \"" + path
-                        + "\": " + systemErrorText(errnum));
+    throw EBrindleError(routine, "Cannot read the file \"" + path + "\": " + systemErrorText(errnum));
 }
 
 // Size and times change with every write and truncation: equal before and after a read, the
@@ -86,7 +85,7 @@ TFileSnapshot::TFileSnapshot(const std::string& path, std::string_view routine)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
-        throw EBrindleError("(" + std::string(routine) + ") \"" + path + "\" does not exist.");
+        throw EBrindleError(routine, "\"" + path + "\" does not exist.");
     if (fd < 0)
         raiseReadError(routine, path, errno);
     try {
@@ -129,8 +128,8 @@ void TFileSnapshot::readRegular(int fd, struct stat info, const std::string& pat
         if (info.st_size == 0) // cut down to nothing: the new content is empty
             return;
     }
-    throw EBrindleError("(" + std::string(routine) + ") The file \"" + path
-                        + "\" kept changing while it was read; try again once it is complete.");
+    throw EBrindleError(routine,
+                        "The file \"" + path + "\" kept changing while it was read; try again once it is complete.");
 }
 
 void TFileSnapshot::readStream(int fd, const std::string& path, std::string_view routine)

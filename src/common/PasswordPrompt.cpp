@@ -20,7 +20,7 @@ public:
         : m_fd(fd)
     {
         if (::tcgetattr(m_fd, &m_saved) != 0)
-            throw EBrindleError("(readPassword) The terminal's settings cannot be read.");
+            throw EBrindleError("readPassword", "The terminal's settings cannot be read.");
         termios silent = m_saved;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         silent.c_lflag |= ECHONL;
@@ -51,12 +51,12 @@ std::string readLine()
             break;
     }
     if (!gotAny)
-        throw EBrindleError("(readPassword) The input ended before a password was given.");
+        throw EBrindleError("readPassword", "The input ended before a password was given.");
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.size() > kMaxPasswordLength)
-        throw EBrindleError("(readPassword) The password is longer than " + std::to_string(kMaxPasswordLength)
-                            + " bytes.");
+        throw EBrindleError("readPassword",
+                            "The password is longer than " + std::to_string(kMaxPasswordLength) + " bytes.");
     return line;
 }
 
@@ -67,7 +67,8 @@ std::string readPassword(const std::string& prompt, bool fromStandardInput)
     if (fromStandardInput)
         return readLine();
     if (::isatty(STDIN_FILENO) != 1)
-        throw EBrindleError("(readPassword) There is no terminal to ask for the password on; give it on standard "
+        throw EBrindleError("readPassword",
+                            "There is no terminal to ask for the password on; give it on standard "
                             "input with --password-stdin.");
     std::cerr << prompt << std::flush;
     const TEchoOff echoOff(STDIN_FILENO);

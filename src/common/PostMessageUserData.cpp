@@ -35,7 +35,7 @@ TDateTime nowDateTime()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr)
-        throw EBrindleError("(nowDateTime) The local time is not available.");
+        throw EBrindleError("nowDateTime", "The local time is not available.");
     const auto fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
     const double localSeconds = static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff) + fraction;
     return kUnixEpochDays + localSeconds / kSecondsPerDay;
@@ -58,7 +58,7 @@ std::int32_t diffSecs(TDateTime past, TDateTime current)
 {
     const double difference = current - past;
     if (difference < 0.0)
-        throw EBrindleError("(diffSecs) The past date is greater than the current date.");
+        throw EBrindleError("diffSecs", "The past date is greater than the current date.");
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
     const double seconds = std::nearbyint(difference * kSecondsPerDay);
     if (!(seconds <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))

@@ -24,7 +24,8 @@ locale_t caseLocale()
     static const locale_t locale = [] {
         const locale_t created = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
         if (created == locale_t{})
-            throw EBrindleError("(caseLocale) The locale C.UTF-8 is not installed; comparing texts without "
+            throw EBrindleError("caseLocale",
+                                "The locale C.UTF-8 is not installed; comparing texts without "
                                 "case needs it.");
         return created;
     }();

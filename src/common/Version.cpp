@@ -23,8 +23,8 @@ bool isOwnExecutable(const std::string& fileName)
 std::string getEXEVersionInfoAsString(const std::string& fileName)
 {
     if (!fileName.empty() && !isOwnExecutable(fileName))
-        throw EBrindleError("(getEXEVersionInfoAsString) The file \"" + fileName
-                            + "\" carries no version information.");
+        throw EBrindleError("getEXEVersionInfoAsString",
+                            "The file \"" + fileName + "\" carries no version information.");
     return std::to_string(BRINDLE_VERSION_MAJOR) + '.' + std::to_string(BRINDLE_VERSION_MINOR) + '.'
         + std::to_string(BRINDLE_VERSION_PATCH) + '.' + std::to_string(BRINDLE_VERSION_TWEAK);
 }

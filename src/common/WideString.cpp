@@ -25,8 +25,7 @@ bool isLowSurrogate(char16_t unit)
 void checkCodePage(std::string_view routine, unsigned int codePage)
 {
     if (codePage != kCodePageAnsi && codePage != kCodePageUtf8)
-        throw EBrindleError("(" + std::string(routine) + ") The code page " + std::to_string(codePage)
-                            + " is not supported.");
+        throw EBrindleError(routine, "The code page " + std::to_string(codePage) + " is not supported.");
 }
 
 // Composite characters (a letter followed by combining marks) become precomposed ones where
@@ -40,7 +39,7 @@ std::string precomposed(std::string text)
                                                  static_cast<utf8proc_ssize_t>(text.size()), &composed,
                                                  static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     if (length < 0)
-        throw EBrindleError(std::string("(WideStringToString) ") + utf8proc_errmsg(length));
+        throw EBrindleError("WideStringToString", utf8proc_errmsg(length));
     std::string result(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
     std::free(composed);
     return result;

@@ -38,7 +38,7 @@ void drawSegment(QImage& image, QPoint from, QPoint to, QRgb color)
         else
             fillBox(image, from.x(), to.y() + 1, from.x() + 1, from.y() + 1, color);
     } else {
-        throw EBrindleError("(drawPolyline) Only horizontal and vertical lines can be drawn.");
+        throw EBrindleError("drawPolyline", "Only horizontal and vertical lines can be drawn.");
     }
 }
 

@@ -24,7 +24,7 @@ bool loadIni(const std::string& file, CSimpleIniA& ini)
         return false;
     const std::string text = loadStringFromFile(file);
     if (ini.LoadData(text.data(), text.size()) < 0)
-        throw EBrindleError("(TAppPathsIni) \"" + file + "\" is not a readable INI file.");
+        throw EBrindleError("TAppPathsIni", "\"" + file + "\" is not a readable INI file.");
     return true;
 }
 
@@ -52,14 +52,14 @@ std::string TAppPathsIni::programPath(const std::string& programName) const
         }
         looked += (looked.empty() ? "\"" : " or \"") + file + "\"";
     }
-    throw EBrindleError("(TAppPathsIni.programPath) No path is registered for \"" + programName + "\" in " + looked
-                        + ".");
+    throw EBrindleError("TAppPathsIni.programPath",
+                        "No path is registered for \"" + programName + "\" in " + looked + ".");
 }
 
 std::string TAppPathsIni::readAppPath(const std::string& keyPath) const
 {
     if (keyPath.size() <= kAppPathsKey.size() || !StartsWith(keyPath, kAppPathsKey, false))
-        throw EBrindleError("(TAppPathsIni.readAppPath) \"" + keyPath + "\" is not an App Paths key.");
+        throw EBrindleError("TAppPathsIni.readAppPath", "\"" + keyPath + "\" is not an App Paths key.");
     return programPath(keyPath.substr(kAppPathsKey.size()));
 }
 

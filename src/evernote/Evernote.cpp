@@ -26,12 +26,12 @@ std::string locateProgram(IEvernotePlatform& platform, const std::string& exeNam
     try {
         std::string path = platform.readAppPath(kAppPathsKey + exeName);
         if (!platform.fileExists(path))
-            throw EBrindleError("(TEvernoteWindowsAPI.Create) Unable to find " + upperName
-                                + " at the given path: " + path);
+            throw EBrindleError("TEvernoteWindowsAPI.Create",
+                                "Unable to find " + upperName + " at the given path: " + path);
         return path;
     } catch (const std::exception& e) {
-        throw EEvernoteNotFound("(TEvernoteWindowsAPI.Create) Unable to find the registry key for " + upperName
-                                + ".\r\n" + e.what());
+        throw EEvernoteNotFound("TEvernoteWindowsAPI.Create",
+                                "Unable to find the registry key for " + upperName + ".\r\n" + e.what());
     }
 }
 
@@ -56,7 +56,7 @@ TEvernoteWindowsAPI::TEvernoteWindowsAPI(std::unique_ptr<IEvernotePlatform> plat
     m_enscriptExePath = locateProgram(*m_platform, "ENScript.exe", "ENScript.EXE");
     m_evernoteExePath = locateProgram(*m_platform, "Evernote.exe", "Evernote.EXE");
     if (!m_platform->initializeAutomation())
-        throw EBrindleError("(TEvernoteWindowsAPI.Create) Coinitialization of the COM library failed.");
+        throw EBrindleError("TEvernoteWindowsAPI.Create", "Coinitialization of the COM library failed.");
     m_isComInitialized = true;
     try {
         m_evernote = m_platform->createEvernote();
@@ -77,10 +77,10 @@ void TEvernoteWindowsAPI::Initialize(const std::string& userName, const std::str
 {
     m_userName = Trim(userName);
     if (m_userName.empty())
-        throw EBrindleError("(TEvernoteWindowsAPI.initialize) The user name is empty.");
+        throw EBrindleError("TEvernoteWindowsAPI.initialize", "The user name is empty.");
     m_password = Trim(password);
     if (m_password.empty())
-        throw EBrindleError("(TEvernoteWindowsAPI.initialize) The password is empty.");
+        throw EBrindleError("TEvernoteWindowsAPI.initialize", "The password is empty.");
     try {
         m_evernote->Login(StringToWideString(m_userName, kCodePageAnsi), StringToWideString(m_password, kCodePageAnsi),
                           0);
@@ -95,11 +95,11 @@ void TEvernoteWindowsAPI::Initialize(const std::string& userName, const std::str
 
 void TEvernoteWindowsAPI::getTagsSimple(TDynamicStringArray& tagNames)
 {
-    static const std::string routine = "(TEvernoteWindowsAPI.getTagsSimple) ";
+    static constexpr char routine[] = "TEvernoteWindowsAPI.getTagsSimple";
     tagNames.clear();
     const std::shared_ptr<ITagCollection> tags = m_evernote->Tags();
     if (!tags)
-        throw EBrindleError(routine + "The client returned no tag collection.");
+        throw EBrindleError(routine, "The client returned no tag collection.");
     const std::int32_t count = tags->Count();
     if (count <= 0)
         return;
@@ -108,8 +108,9 @@ void TEvernoteWindowsAPI::getTagsSimple(TDynamicStringArray& tagNames)
         // A collection may answer with success and still hand over no object.
         const std::shared_ptr<ITag> tag = tags->Item(i);
         if (!tag)
-            throw EBrindleError(routine + "The tag collection returned no tag at position " + std::to_string(i) + " of "
-                                + std::to_string(count) + ".");
+            throw EBrindleError(routine,
+                                "The tag collection returned no tag at position " + std::to_string(i) + " of "
+                                    + std::to_string(count) + ".");
         tagNames[static_cast<std::size_t>(i - 1)] = WideStringToString(tag->Name(), kCodePageAnsi);
     }
 }
@@ -122,29 +123,29 @@ void TEvernoteWindowsAPI::getNotebooks(int maxCount, TDynamicEvernoteNotebookInt
 TDynamicEvernoteNotebookIntfArray
 TEvernoteWindowsAPI::notebookIntfCollToIntfArray(const std::shared_ptr<INotebookCollection>& collection, int maxCount)
 {
-    static const std::string routine = "(TEvernoteWindowsAPI.notebookIntfCollToIntfArray) ";
+    static constexpr char routine[] = "TEvernoteWindowsAPI.notebookIntfCollToIntfArray";
     if (!collection)
-        throw EBrindleError(routine + "The notebooks interface object is unassigned.");
+        throw EBrindleError(routine, "The notebooks interface object is unassigned.");
     TDynamicEvernoteNotebookIntfArray notebooks;
     notebooks.reserve(static_cast<std::size_t>(std::max(maxCount, 0)));
     const auto enumerator = std::dynamic_pointer_cast<IEnumVariant>(collection->NewEnum());
     if (!enumerator)
-        throw EBrindleError(routine + "The interface returned by _NewEnum does not suupport IEnumVariant.");
+        throw EBrindleError(routine, "The interface returned by _NewEnum does not suupport IEnumVariant.");
     if (failed(enumerator->Reset()))
-        throw EBrindleError(routine + "The OleVariant enumerator reset() call failed.");
+        throw EBrindleError(routine, "The OleVariant enumerator reset() call failed.");
     while (static_cast<int>(notebooks.size()) < maxCount) {
         std::shared_ptr<IAutomationObject> item;
         const HResult result = enumerator->Next(item);
         if (failed(result))
-            throw EBrindleError(routine + "The OleVariant enumerator next() call failed.");
+            throw EBrindleError(routine, "The OleVariant enumerator next() call failed.");
         // S_FALSE, or S_OK from an enumerator that delivered nothing: the walk is over.
         if (result != kS_OK || !item)
             break;
         auto notebook = std::dynamic_pointer_cast<INotebook>(item);
         if (!notebook)
-            throw EBrindleError(routine
-                                + "The OleVariant enumerator fetched a Variant that did not support the INotebook "
-                                  "interface.");
+            throw EBrindleError(routine,
+                                "The OleVariant enumerator fetched a Variant that did not support the INotebook "
+                                "interface.");
         notebooks.push_back(std::move(notebook));
     }
     return notebooks;
@@ -162,7 +163,8 @@ TDynamicStringArray notebookIntfArrayToStringArray(const TDynamicEvernoteNoteboo
 std::string showNotesParameters(const std::string& tagName)
 {
     if (tagName.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos)
-        throw EBrindleError("(TEvernoteWindowsAPI.showNotesInWindowsClientTaggedWith) The tag name holds a line "
+        throw EBrindleError("TEvernoteWindowsAPI.showNotesInWindowsClientTaggedWith",
+                            "The tag name holds a line "
                             "break or a zero byte, which a command line cannot carry.");
     return "showNotes /q \"tag:\\\"" + escapeInsideQuotes(tagName) + "\\\"\"";
 }

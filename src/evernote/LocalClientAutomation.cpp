@@ -141,7 +141,7 @@ TNotesStore& TLocalClientAutomation::store()
 const std::string& TLocalClientAutomation::loggedInAccount(const char* routine) const
 {
     if (!m_account)
-        throw EOleError(kE_FAIL, std::string("(") + routine + ") The client is not logged in.");
+        throw EOleError(kE_FAIL, routineMessage(routine, "The client is not logged in."));
     return *m_account;
 }
 

@@ -61,15 +61,14 @@ private:
 // regular file is read, and the opening does not wait, so that nothing can hang an import.
 int openRegularFile(const std::string& path, std::string_view routine, struct stat& info)
 {
-    const std::string prefix = "(" + std::string(routine) + ") ";
     TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0)
-        throw EBrindleError(prefix + "Cannot open \"" + path + "\": " + systemErrorText(errno));
+        throw EBrindleError(routine, "Cannot open \"" + path + "\": " + systemErrorText(errno));
     if (S_ISDIR(info.st_mode))
-        throw EBrindleError(prefix + "\"" + path + "\" is a folder, not a file.");
+        throw EBrindleError(routine, "\"" + path + "\" is a folder, not a file.");
     if (!S_ISREG(info.st_mode))
-        throw EBrindleError(prefix + "\"" + path
-                            + "\" is not a regular file (a pipe or a device, say); only files are imported.");
+        throw EBrindleError(
+            routine, "\"" + path + "\" is not a regular file (a pipe or a device, say); only files are imported.");
     return file.release();
 }
 
@@ -151,7 +150,7 @@ TEnexParser::TEnexParser(const std::string& path, const TEnexNoteSink& onNote, c
     , m_parser(XML_ParserCreate(nullptr))
 {
     if (m_parser == nullptr)
-        throw EBrindleError("(" + std::string(options.routine) + ") Cannot create an XML parser: not enough memory.");
+        throw EBrindleError(options.routine, "Cannot create an XML parser: not enough memory.");
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, onStart, onEnd);
     XML_SetCharacterDataHandler(m_parser, onText);
@@ -334,8 +333,7 @@ std::string TEnexParser::noteName() const
 
 void TEnexParser::fail(std::uint64_t line, const std::string& reason) const
 {
-    throw EBrindleError("(" + std::string(m_options.routine) + ") \"" + m_path + "\", line " + std::to_string(line)
-                        + ": " + reason);
+    throw EBrindleError(m_options.routine, "\"" + m_path + "\", line " + std::to_string(line) + ": " + reason);
 }
 
 void TEnexParser::run()
@@ -356,8 +354,7 @@ void TEnexParser::feed(int fd, std::uint64_t totalBytes)
             length = ::read(fd, buffer, kChunkBytes);
         while (length < 0 && errno == EINTR);
         if (length < 0)
-            throw EBrindleError("(" + std::string(m_options.routine) + ") Cannot read \"" + m_path
-                                + "\": " + systemErrorText(errno));
+            throw EBrindleError(m_options.routine, "Cannot read \"" + m_path + "\": " + systemErrorText(errno));
         m_bytesFed += static_cast<std::uint64_t>(length);
         if (XML_ParseBuffer(m_parser, static_cast<int>(length), length == 0) != XML_STATUS_OK)
             raiseParseError();

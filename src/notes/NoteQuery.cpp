@@ -73,7 +73,7 @@ TNoteQueryField knownField(std::string_view name, bool& known)
 
 [[noreturn]] void raiseBadQuery(std::string_view query, const std::string& reason)
 {
-    throw EBrindleError("(parseNoteQuery) The search \"" + std::string(query) + "\" " + reason);
+    throw EBrindleError("parseNoteQuery", "The search \"" + std::string(query) + "\" " + reason);
 }
 
 class TQueryReader

@@ -73,8 +73,9 @@ void useWriteAheadLog(const TSqliteDb& db)
 {
     TSqliteStatement statement(db, "PRAGMA journal_mode = WAL");
     if (!statement.step() || statement.columnView(0) != "wal")
-        throw EBrindleError("(" + std::string(db.routine()) + ") \"" + db.path()
-                            + "\": the notes store cannot use a write-ahead log (is its folder read-only?).");
+        throw EBrindleError(db.routine(),
+                            "\"" + db.path()
+                                + "\": the notes store cannot use a write-ahead log (is its folder read-only?).");
 }
 
 // Runs only on a store without a schema; the version is read again inside the write lock, in
@@ -85,8 +86,8 @@ void createSchema(TSqliteDb& db)
     if (schemaVersion(db) != 0)
         return;
     if (hasTables(db))
-        throw EBrindleError("(" + std::string(db.routine()) + ") \"" + db.path()
-                            + "\" is not a notes store: it holds another program's tables.");
+        throw EBrindleError(db.routine(),
+                            "\"" + db.path() + "\" is not a notes store: it holds another program's tables.");
     db.exec(kCreateTables);
     transaction.commit();
 }
@@ -106,8 +107,7 @@ void prepareNotesSchema(TSqliteDb& db)
 
     const std::int64_t version = schemaVersion(db);
     if (version > kSchemaVersion)
-        throw EBrindleError("(" + std::string(db.routine()) + ") \"" + db.path()
-                            + "\" was written by a newer version of this program.");
+        throw EBrindleError(db.routine(), "\"" + db.path() + "\" was written by a newer version of this program.");
     if (version == 0)
         createSchema(db);
 }

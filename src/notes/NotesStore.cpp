@@ -32,19 +32,20 @@ std::unique_ptr<TSqliteDb> openStore(const std::string& path, TNotesStore::TOpen
 // The saved login of the search program keeps the name and the password in one text, split at
 // the first '~', and cannot hold a line break; a name the login would not give back whole is
 // refused with the reason.
-void checkAccountName(const std::string& name, const std::string& prefix)
+void checkAccountName(const std::string& name, std::string_view routine)
 {
     if (name.empty())
-        throw EBrindleError(prefix + "Please enter a name for the account.");
+        throw EBrindleError(routine, "Please enter a name for the account.");
     if (name.find('~') != std::string::npos)
-        throw EBrindleError(prefix + "The account name \"" + name
-                            + "\" holds a \"~\", which a saved login uses to keep the name apart from the "
-                              "password; please choose a name without it.");
+        throw EBrindleError(routine,
+                            "The account name \"" + name
+                                + "\" holds a \"~\", which a saved login uses to keep the name apart from the "
+                                  "password; please choose a name without it.");
     const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7f'; };
     if (std::any_of(name.begin(), name.end(), isControl))
-        throw EBrindleError(prefix
-                            + "The account name holds a line break, a tab or another control character, which "
-                              "a saved login cannot hold; please choose a name without them.");
+        throw EBrindleError(routine,
+                            "The account name holds a line break, a tab or another control character, which "
+                            "a saved login cannot hold; please choose a name without them.");
 }
 
 std::vector<std::string> textColumn(TSqliteStatement& statement)
@@ -82,16 +83,16 @@ std::string TNotesStore::addAccount(const std::string& untrimmedName, const std:
     // could never log in.
     const std::string name = Trim(untrimmedName);
     const std::string password = Trim(untrimmedPassword);
-    checkAccountName(name, routine.prefix());
+    checkAccountName(name, routine.name());
     if (password.empty())
-        throw EBrindleError(routine.prefix() + "Please enter a password for the account \"" + name + "\".");
+        throw EBrindleError(routine.name(), "Please enter a password for the account \"" + name + "\".");
     // Hashed before the write lock is taken: hashing takes a noticeable moment.
     const std::string hash = hashPassword(password, "TNotesStore.addAccount");
 
     TSqliteTransaction transaction(*m_db);
     TSqliteStatement find(*m_db, "SELECT 1 FROM accounts WHERE name = ?");
     if (find.bind(1, name).step())
-        throw EBrindleError(routine.prefix() + "The account \"" + name + "\" exists already.");
+        throw EBrindleError(routine.name(), "The account \"" + name + "\" exists already.");
     TSqliteStatement(*m_db, "INSERT INTO accounts (name, password_hash) VALUES (?, ?)")
         .bind(1, name)
         .bind(2, hash)
@@ -204,7 +205,7 @@ std::string TNotesStore::noteContent(std::int64_t noteId) const
     const TSqliteRoutine routine(*m_db, "TNotesStore.noteContent");
     TSqliteStatement find(*m_db, "SELECT content FROM notes WHERE id = ?");
     if (!find.bind(1, noteId).step())
-        throw EBrindleError(routine.prefix() + "There is no note " + std::to_string(noteId) + ".");
+        throw EBrindleError(routine.name(), "There is no note " + std::to_string(noteId) + ".");
     return find.columnText(0);
 }
 
@@ -213,7 +214,7 @@ std::int64_t TNotesStore::accountId(const std::string& name) const
 {
     TSqliteStatement find(*m_db, "SELECT id FROM accounts WHERE name = ?");
     if (!find.bind(1, name).step())
-        throw EBrindleError("(" + std::string(m_db->routine()) + ") There is no account \"" + name + "\".");
+        throw EBrindleError(m_db->routine(), "There is no account \"" + name + "\".");
     return find.columnInt(0);
 }
 

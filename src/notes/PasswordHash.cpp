@@ -14,7 +14,7 @@ void initSodium(std::string_view routine)
     // even with several threads.
     static const int initResult = sodium_init();
     if (initResult < 0)
-        throw EBrindleError("(" + std::string(routine) + ") Cannot initialise the password library.");
+        throw EBrindleError(routine, "Cannot initialise the password library.");
 }
 
 // An empty view may carry no pointer at all.
@@ -32,7 +32,7 @@ std::string hashPassword(std::string_view password, std::string_view routine)
     if (crypto_pwhash_str(hash, bytesOf(password), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw EBrindleError("(" + std::string(routine) + ") Cannot hash the password: not enough memory.");
+        throw EBrindleError(routine, "Cannot hash the password: not enough memory.");
     return hash;
 }
 

@@ -35,8 +35,9 @@ TSqliteDb::TSqliteDb(const std::string& path, std::chrono::milliseconds busyTime
         const int errnum = m_db != nullptr ? sqlite3_system_errno(m_db) : 0;
         const std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close(m_db);
-        throw EBrindleError("(" + std::string(m_routine) + ") Cannot open the notes store \"" + path + "\": " + reason
-                            + (errnum != 0 ? " (" + systemErrorText(errnum) + ")" : std::string()));
+        throw EBrindleError(m_routine,
+                            "Cannot open the notes store \"" + path + "\": " + reason
+                                + (errnum != 0 ? " (" + systemErrorText(errnum) + ")" : std::string()));
     }
     sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
 }
@@ -60,12 +61,13 @@ std::int64_t TSqliteDb::lastInsertRowId() const
 
 void TSqliteDb::raise(int rc) const
 {
-    const std::string prefix = "(" + std::string(m_routine) + ") \"" + m_path + "\": ";
+    const std::string prefix = "\"" + m_path + "\": ";
     if ((rc & 0xff) == SQLITE_BUSY)
-        throw EBrindleError(prefix + "the notes store is in use by another program (it stayed locked for "
-                            + std::to_string(m_busyTimeout.count())
-                            + " ms); try again when that program has finished.");
-    throw EBrindleError(prefix + sqlite3_errmsg(m_db));
+        throw EBrindleError(m_routine,
+                            prefix + "the notes store is in use by another program (it stayed locked for "
+                                + std::to_string(m_busyTimeout.count())
+                                + " ms); try again when that program has finished.");
+    throw EBrindleError(m_routine, prefix + sqlite3_errmsg(m_db));
 }
 
 TSqliteStatement::TSqliteStatement(const TSqliteDb& db, std::string_view sql)

@@ -61,8 +61,8 @@ public:
     TSqliteRoutine(const TSqliteRoutine&) = delete;
     TSqliteRoutine& operator=(const TSqliteRoutine&) = delete;
 
-    // "(name) " for messages raised by the routine itself.
-    std::string prefix() const { return "(" + std::string(m_db.m_routine) + ") "; }
+    // The routine's name, for the messages it raises itself.
+    std::string_view name() const { return m_db.m_routine; }
 
 private:
     const TSqliteDb& m_db;

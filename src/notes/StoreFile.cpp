@@ -17,7 +17,7 @@ constexpr char kSqliteHeader[] = "SQLite format 3"; // 16 bytes with its NUL, as
 
 [[noreturn]] void raise(std::string_view routine, const std::string& message)
 {
-    throw EBrindleError("(" + std::string(routine) + ") " + message);
+    throw EBrindleError(routine, message);
 }
 
 // Each missing folder of the path is created for the owner alone; existing ones are left as

@@ -70,7 +70,7 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
     const bool fromStdin = parsed.has("--password-stdin");
     const std::string password = readPassword("Password for " + name + ": ", fromStdin);
     if (!fromStdin && readPassword("Repeat the password: ", false) != password)
-        throw EBrindleError("(add-account) The two passwords differ; the account was not created.");
+        throw EBrindleError("add-account", "The two passwords differ; the account was not created.");
     const std::string created = TNotesStore(TNotesStore::defaultPath()).addAccount(name, password);
     out << "Created the account \"" << created << "\".\n";
     return kExitSuccess;
@@ -84,9 +84,10 @@ void checkNotebooksDiffer(const std::vector<std::string>& files)
     for (const std::string& file : files) {
         const auto [known, added] = fileOfNotebook.emplace(notebookNameForFile(file), &file);
         if (!added)
-            throw EBrindleError("(import) The files \"" + *known->second + "\" and \"" + file
-                                + "\" would both become the notebook \"" + known->first
-                                + "\"; nothing was imported. Rename one of them or import them one at a time.");
+            throw EBrindleError("import",
+                                "The files \"" + *known->second + "\" and \"" + file
+                                    + "\" would both become the notebook \"" + known->first
+                                    + "\"; nothing was imported. Rename one of them or import them one at a time.");
     }
 }
 
@@ -166,7 +167,7 @@ int showNotes(const std::vector<std::string>& args, std::ostream& out, const TSh
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::optional<std::string> account = store.currentAccount();
     if (!account)
-        throw EBrindleError("(showNotes) No account has logged in yet, so there are no notes to show.");
+        throw EBrindleError("showNotes", "No account has logged in yet, so there are no notes to show.");
     request.notes = store.findNotes(*account, store.readNoteQuery(*account, request.query));
     request.store = &store;
     if (window)

@@ -73,7 +73,7 @@ std::string prepareTraceFileName()
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw EBrindleError("(TSoftScoreRedux.create) Unable to create the following directory: " + folder);
+        throw EBrindleError("TSoftScoreRedux.create", "Unable to create the following directory: " + folder);
     return folder + "soft-search.log";
 }
 
@@ -217,7 +217,8 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
                                  const std::function<void()>& meanwhile)
 {
     if (scores.size() != texts.size() || pcts.size() != texts.size())
-        throw EBrindleError("(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the "
+        throw EBrindleError("TSoftScoreRedux.scoreBatch",
+                            "The score and percentage arrays must be as long as the "
                             "text array.");
     if constexpr (traceSoftSearch) {
         // The trace file holds one doScore at a time, so a traced batch runs in order here.

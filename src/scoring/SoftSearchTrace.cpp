@@ -20,8 +20,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 [[noreturn]] void raiseLogWriteError(const std::string& path, int errnum)
 {
-    throw EBrindleError("(TSoftScoreRedux.score::dumpSoftSearch) Cannot write the log file \"" + path
-                        + "\": " + systemErrorText(errnum));
+    throw EBrindleError("TSoftScoreRedux.score::dumpSoftSearch",
+                        "Cannot write the log file \"" + path + "\": " + systemErrorText(errnum));
 }
 
 // The characters of a text with one space between each two, as the trace lines them up.
@@ -97,7 +97,7 @@ void TSoftSearchTrace::removeLog() const
     std::error_code error;
     std::filesystem::remove(m_logFileName, error);
     if (error)
-        throw EBrindleError("(TSoftScoreRedux.doScore) Unable to delete the log file: " + m_logFileName);
+        throw EBrindleError("TSoftScoreRedux.doScore", "Unable to delete the log file: " + m_logFileName);
 }
 
 void TSoftSearchTrace::dumpSoftSearch(std::string_view shorter, std::string_view longer, std::int32_t si,
@@ -106,11 +106,12 @@ void TSoftSearchTrace::dumpSoftSearch(std::string_view shorter, std::string_view
 {
     // An empty table is named as such rather than as a bad row index.
     if (matchMarkers.empty())
-        throw EBrindleError("(TSoftScoreRedux.score::dumpSoftSearch) Match markers table is empty.");
+        throw EBrindleError("TSoftScoreRedux.score::dumpSoftSearch", "Match markers table is empty.");
     if (r < 0 || static_cast<std::size_t>(r) >= matchMarkers.size())
-        throw EBrindleError("(TSoftScoreRedux.score::dumpSoftSearch) Invalid active row index.");
+        throw EBrindleError("TSoftScoreRedux.score::dumpSoftSearch", "Invalid active row index.");
     if (rowScores.size() != matchMarkers.size())
-        throw EBrindleError("(TSoftScoreRedux.score::dumpSoftSearch) Match markers table and row scores array are "
+        throw EBrindleError("TSoftScoreRedux.score::dumpSoftSearch",
+                            "Match markers table and row scores array are "
                             "not the same length.");
     appendToFile(m_logFileName, formatBlock(shorter, longer, si, lj, r, matchMarkers, rowScores));
 }

@@ -21,9 +21,9 @@ std::string formatValue(long double x)
     return text;
 }
 
-[[noreturn]] void raiseWithValue(const char* message, long double x)
+[[noreturn]] void raiseWithValue(const char* routine, const char* message, long double x)
 {
-    throw EBrindleError(message + formatValue(x));
+    throw EBrindleError(routine, message + formatValue(x));
 }
 
 bool isOutsideOneToOne(long double x)
@@ -79,7 +79,7 @@ long double sin_degrees(long double x)
 long double rescaleOneToOne(long double x)
 {
     if (isOutsideOneToOne(x))
-        raiseWithValue("(rescaleOneToOne) The value is not in the range of -1 to 1: ", x);
+        raiseWithValue("rescaleOneToOne", "The value is not in the range of -1 to 1: ", x);
     return (x + 1.0L) / 2.0L;
 }
 
@@ -119,7 +119,8 @@ CVX_Vec3D normalizeVector3D(const CVX_Vec3D& v)
 {
     const long double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
     if (isVirtuallyZero(length))
-        throw EBrindleError("(normalizeVector3D) The value calculated for adjusting the vector to the unit vector is "
+        throw EBrindleError("normalizeVector3D",
+                            "The value calculated for adjusting the vector to the unit vector is "
                             "virtually zero.");
     return CVX_Vec3D{v.X / length, v.Y / length, v.Z / length};
 }
@@ -189,7 +190,7 @@ CVX_Vec3D rotateVec3DAroundAxis_Y(const CVX_Vec3D& v, bool counterClockwise, lon
 void virtualToScreenCoords(long double& value, std::int32_t size)
 {
     if (isOutsideOneToOne(value))
-        raiseWithValue("(virtualToScreenCoords) The value is out of range(-1, 1): ", value);
+        raiseWithValue("virtualToScreenCoords", "The value is out of range(-1, 1): ", value);
     value = (value + 1.0L) / 2.0L * size;
 }
 
@@ -207,7 +208,8 @@ CVX_Vec3D virtual3DToScreenCoords3D(const TProjectionArea& area, const CVX_Vec3D
 
 void raiseCanvasProjectionInvalid()
 {
-    throw EBrindleError("(virtual3DToScreenCoords3D) The use of ClipRect here is invalid.  Need actual size of Canvas "
+    throw EBrindleError("virtual3DToScreenCoords3D",
+                        "The use of ClipRect here is invalid.  Need actual size of Canvas "
                         "or at least the control that owns it.");
 }
 
@@ -215,7 +217,7 @@ long double calcFontSizeRatio(long double z, long double& closeness)
 {
     constexpr long double smallestRatio = 0.2L;
     if (isOutsideOneToOne(z))
-        raiseWithValue("(calcFontSizeRatio) Invalid Z coordinate: ", z);
+        raiseWithValue("calcFontSizeRatio", "Invalid Z coordinate: ", z);
     closeness = 1.0L - rescaleOneToOne(z);
     return (1.0L - smallestRatio) * closeness + smallestRatio;
 }
@@ -225,9 +227,9 @@ long double calcFontSizeRatio(long double z, long double& closeness)
 long double compressAroundCenterValue(long double center, long double value, long double logBase)
 {
     if (logBase != 0.0L && logBase < 1.1L)
-        throw EBrindleError("(compressAroundCenterValue) Invalid log base.  Must be 0 or greater than 1.1");
+        throw EBrindleError("compressAroundCenterValue", "Invalid log base.  Must be 0 or greater than 1.1");
     if (center < 0.0L)
-        throw EBrindleError("(compressAroundCenterValue) The center value can not be negative.");
+        throw EBrindleError("compressAroundCenterValue", "The center value can not be negative.");
     const long double magnitude = std::fabs(value);
     if (magnitude > center)
         return compressAboveCenter(center, value, logBase);
@@ -254,9 +256,9 @@ long double compressBelowCenter(long double center, long double value, long doub
     const long double numerator = safeln(d + 1.0L, logBase) - safeln(2.0L, logBase);
     const long double denominator = safeln(center + 1.0L, logBase) - safeln(2.0L, logBase);
     if (denominator < 0.0L)
-        throw EBrindleError("(compressBelowCenter) The denominator is negative.");
+        throw EBrindleError("compressBelowCenter", "The denominator is negative.");
     if (isVirtuallyZero(denominator))
-        throw EBrindleError("(compressBelowCenter) The denominator is zero or is effectively zero.");
+        throw EBrindleError("compressBelowCenter", "The denominator is zero or is effectively zero.");
     return withSignOf(value, center - center * (numerator / denominator));
 }
 

@@ -25,7 +25,7 @@ TCalcEntropicSphere3DPoints::TCalcEntropicSphere3DPoints(std::int32_t numItems)
     : m_numItems(numItems)
 {
     if (numItems < 2)
-        throw EBrindleError("(TCalcEntropicSphere3DPoints.Create) The number of items is less than 2.");
+        throw EBrindleError("TCalcEntropicSphere3DPoints.Create", "The number of items is less than 2.");
 }
 
 void TCalcEntropicSphere3DPoints::getAryPoints3D_Raw(TDynamicCVXVec3DRealArray& points) const
@@ -47,7 +47,7 @@ void TCalcEntropicSphere3DPoints::preparePoints(TDynamicCVXVec3DRealArray& point
 {
     points.clear();
     if (m_numItems < 1)
-        throw EBrindleError("(TCalcEntropicSphere3DPoints.getAryPoints3D_raw) The number of items is less than 1.");
+        throw EBrindleError("TCalcEntropicSphere3DPoints.getAryPoints3D_raw", "The number of items is less than 1.");
     points.assign(static_cast<std::size_t>(m_numItems), CVX_Vec3D{});
 }
 

@@ -33,7 +33,6 @@ constexpr long double kFrontOpacity = 0.7L;
 // Room the fitted text leaves before the bitmap's right edge.
 constexpr std::int32_t kFitSlack = 3;
 constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
-constexpr char kBlendFailed[] = "(TTagCloudElement_text.Draw) Alphablend() call failed.";
 
 // The integer part of x, raising instead of overflowing (a far-off projection area can put a
 // coordinate beyond 32 bits).
@@ -124,12 +123,12 @@ TTagCloudElement::~TTagCloudElement() = default;
 
 void TTagCloudElement::DrawHighlightBox(QImage& /*canvas*/)
 {
-    throw EBrindleError("(TTagCloudElement.DrawHighlightBox) Not implemented yet.");
+    throw EBrindleError("TTagCloudElement.DrawHighlightBox", "Not implemented yet.");
 }
 
 void TTagCloudElement::DrawHighlightBox(QImage& /*canvas*/, const TProjectionArea& /*area*/)
 {
-    throw EBrindleError("(TTagCloudElement.DrawHighlightBox) Not implemented yet.");
+    throw EBrindleError("TTagCloudElement.DrawHighlightBox", "Not implemented yet.");
 }
 
 void TTagCloudElement::updateVectorPosition(long double angleY, long double angleX)
@@ -161,8 +160,8 @@ TTagCloudElement_text::TTagCloudElement_text(std::int32_t width, std::string_vie
                                              TColor color)
 {
     if (width < kMinDisplayWidth)
-        throw EBrindleError("(TTagCloudElement_text.Create) The display width is too small: " + std::to_string(width)
-                            + " .");
+        throw EBrindleError("TTagCloudElement_text.Create",
+                            "The display width is too small: " + std::to_string(width) + " .");
     displayWidth = width;
 
     // The height comes from the default face: the element's own face is not set yet.
@@ -171,12 +170,13 @@ TTagCloudElement_text::TTagCloudElement_text(std::int32_t width, std::string_vie
     const std::int32_t bitmapHeight = truncToInt32(getTextOutHeight() * kBitmapHeightFactor);
     textBitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_ARGB32_Premultiplied);
     if (textBitmap.isNull())
-        throw EBrindleError("(TTagCloudElement_text.Create) The text bitmap of " + std::to_string(bitmapWidth) + " x "
-                            + std::to_string(bitmapHeight) + " pixels could not be allocated.");
+        throw EBrindleError("TTagCloudElement_text.Create",
+                            "The text bitmap of " + std::to_string(bitmapWidth) + " x " + std::to_string(bitmapHeight)
+                                + " pixels could not be allocated.");
 
     fontName = Trim(face);
     if (fontName.empty())
-        throw EBrindleError("(TTagCloudElement_text.Create) The font name is empty.");
+        throw EBrindleError("TTagCloudElement_text.Create", "The font name is empty.");
     setCanvasFont(toQString(fontName), canvasCellHeight);
 
     tagText = Trim(text);
@@ -239,7 +239,7 @@ std::int32_t TTagCloudElement_text::getTextOutWidthAtZ(long double z) const
 void TTagCloudElement_text::setFontHeightInPixels(std::int32_t h)
 {
     if (h <= 0)
-        throw EBrindleError("(TTagCloudElement_text.setFontHeightInPixels) The font height can not be less than one.");
+        throw EBrindleError("TTagCloudElement_text.setFontHeightInPixels", "The font height can not be less than one.");
     fontHeightInPixels = h;
 }
 
@@ -323,7 +323,7 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
 
     QPainter painter;
     if (canvas.isNull() || !painter.begin(&canvas))
-        throw EBrindleError(kBlendFailed);
+        throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
     painter.setOpacity(qtOpacityForAlpha(alpha));
     painter.drawImage(QPoint(x, y), textBitmap, QRect(drawnArea.Left, drawnArea.Top, w, h));
 }

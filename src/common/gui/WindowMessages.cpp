@@ -126,7 +126,7 @@ void safePostThreadMessage(QThread* threadId, TMessage message, TWParam wParam, 
 void PostMessageWithUserDataIntf(QObject* window, TMessage message, TWParam wParam, TPostMessageUserData* userData)
 {
     if (userData == nullptr)
-        throw EBrindleError("(PostMessageWithUserDataIntf) The interface object is unassigned.");
+        throw EBrindleError("PostMessageWithUserDataIntf", "The interface object is unassigned.");
     raiseIfRefused(postToWindow(
         window, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData)));
 }
@@ -135,9 +135,9 @@ void PostThreadMessageWithUserDataIntf(QThread* threadId, TMessage message, TWPa
                                        TPostMessageUserData* userData)
 {
     if (userData == nullptr)
-        throw EBrindleError("(PostThreadMessageWithUserDataIntf) The interface object is unassigned.");
+        throw EBrindleError("PostThreadMessageWithUserDataIntf", "The interface object is unassigned.");
     if (threadId == nullptr)
-        throw EBrindleError("(PostThreadMessageWithUserDataIntf) The thread ID is 0.");
+        throw EBrindleError("PostThreadMessageWithUserDataIntf", "The thread ID is 0.");
     raiseIfRefused(postToThread(
         threadId, std::make_unique<TWindowMessageEvent>(message, wParam, userDataParam(userData), userData)));
 }
@@ -197,16 +197,17 @@ void postFrameStartUpMessages(QWidget* startControl, std::span<TPostMessageUserD
                               TLParam lParam)
 {
     if (startControl == nullptr)
-        throw EBrindleError("(postFrameStartUpMessage) The starting TWinControl is not assigned.");
+        throw EBrindleError("postFrameStartUpMessage", "The starting TWinControl is not assigned.");
     postFrameStartUpTree(*startControl, wParam, lParam);
     for (TPostMessageUserData* object : objects) {
         auto* owner = dynamic_cast<THaveAllocatedWinHandle*>(object);
         if (owner == nullptr)
             continue;
         if (owner->getWinHandle() == nullptr)
-            throw EBrindleError("(postFrameStartUpMessages) Uninitialized window handle found for the custom "
+            throw EBrindleError("postFrameStartUpMessages",
+                                "Uninitialized window handle found for the custom "
                                 "allocated window handle object named: "
-                                + owner->GetName());
+                                    + owner->GetName());
         safePostMessage(owner->getWinHandle(), WM_FRAMESTARTUP, wParam, lParam);
     }
 }
