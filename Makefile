@@ -55,8 +55,8 @@ bench: deps
 	$(BUILD_BENCH)/bench/scoring/bench_soft_score
 	$(BUILD_BENCH)/bench/tagcloud/bench_sphere_points
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tagcloud/bench_cloud_frame
-	$(BUILD_BENCH)/bench/notes/bench_notes
-	bench/notes/import-bench.sh $(BUILD_BENCH) 200
+	$(BUILD_BENCH)/bench/localclient/bench_notes
+	bench/localclient/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
 
 # The fuzz targets, one after the other, with Clang's libFuzzer, ASan and UBSan. Each starts from

@@ -11,8 +11,8 @@
 #include "FuzzSupport.h"
 #include "common/BrindleError.h"
 #include "common/TextHelpers.h"
-#include "notes/EnexReader.h"
-#include "notes/NotesStore.h"
+#include "localclient/store/EnexReader.h"
+#include "localclient/store/NotesStore.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/ShellArguments.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
-#include "notes/NoteQuery.h"
+#include "localclient/store/NoteQuery.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "evernote/AppPathsIni.h"
 #include "evernote/LocalClientAutomation.h"
-#include "notes/NotesStore.h"
+#include "localclient/store/NotesStore.h"
 
 namespace brindle {
 

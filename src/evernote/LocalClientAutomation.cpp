@@ -6,7 +6,7 @@
 #include <sodium.h>
 
 #include "common/WideString.h"
-#include "notes/NotesStore.h"
+#include "localclient/store/NotesStore.h"
 
 namespace brindle {
 

@@ -11,7 +11,7 @@
 #include "cli/CommandLineInterface.h"
 #include "common/FileIO.h"
 #include "evernote/AppPathsIni.h"
-#include "notes/NotesStore.h"
+#include "localclient/store/NotesStore.h"
 
 namespace brindle {
 

@@ -9,7 +9,7 @@
 #include "evernote/AppPathsIni.h"
 #include "evernote/Evernote.h"
 #include "evernote/LocalClientAutomation.h"
-#include "notes/NotesStore.h"
+#include "localclient/store/NotesStore.h"
 
 namespace brindle {
 namespace {

@@ -1,0 +1,54 @@
+#include "localclient/store/PasswordHash.h"
+
+#include <sodium.h>
+
+#include "common/BrindleError.h"
+
+namespace brindle {
+
+namespace {
+
+void initSodium(std::string_view routine)
+{
+    // sodium_init() is safe to call again, but once is enough; a static is initialised once
+    // even with several threads.
+    static const int initResult = sodium_init();
+    if (initResult < 0)
+        throw EBrindleError(routine, "Cannot initialise the password library.");
+}
+
+// An empty view may carry no pointer at all.
+const char* bytesOf(std::string_view text)
+{
+    return text.empty() ? "" : text.data();
+}
+
+} // namespace
+
+std::string hashPassword(std::string_view password, std::string_view routine)
+{
+    initSodium(routine);
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, bytesOf(password), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw EBrindleError(routine, "Cannot hash the password: not enough memory.");
+    return hash;
+}
+
+const std::string& unknownAccountHash()
+{
+    // Written down rather than made at run time: making one costs as much as a login, which
+    // would make the first unknown name of every process the slowest login of all.
+    static const std::string hash
+        = "$argon2id$v=19$m=65536,t=2,p=1$oA5Fb+111wGJJwUnj35Cuw$3yO4EHjcrHruCUCvtC3jLFztJ49eVybdIJMDvd2ov34";
+    return hash;
+}
+
+bool passwordMatches(std::string_view password, const std::string& hash)
+{
+    initSodium("passwordMatches");
+    return crypto_pwhash_str_verify(hash.c_str(), bytesOf(password), password.size()) == 0;
+}
+
+} // namespace brindle

@@ -1,0 +1,71 @@
+#include "localclient/store/TagNames.h"
+
+#include <cstdio>
+
+namespace brindle {
+
+namespace {
+
+// The length of the control character starting at `at`, else 0.
+std::size_t controlLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned first = byte(at);
+    if (first < 0x20 || first == 0x7f)
+        return 1;
+    if (first == 0xc2 && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9f)
+        return 2;
+    if (first == 0xe2 && byte(at + 1) == 0x80 && (byte(at + 2) == 0xa8 || byte(at + 2) == 0xa9))
+        return 3;
+    return 0;
+}
+
+std::string escapeOf(std::string_view character)
+{
+    char text[8];
+    switch (character.size()) {
+    case 1:
+        if (character[0] == '\n')
+            return "\\n";
+        if (character[0] == '\r')
+            return "\\r";
+        if (character[0] == '\t')
+            return "\\t";
+        std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned char>(character[0]));
+        return text;
+    case 2:
+        std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned char>(character[1]) & 0xffu);
+        return text;
+    default:
+        return static_cast<unsigned char>(character[2]) == 0xa8 ? "\\u2028" : "\\u2029";
+    }
+}
+
+} // namespace
+
+bool holdsControlCharacter(std::string_view name)
+{
+    for (std::size_t at = 0; at < name.size(); ++at)
+        if (controlLength(name, at) > 0)
+            return true;
+    return false;
+}
+
+std::string visibleTagName(std::string_view name)
+{
+    std::string visible;
+    visible.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        if (const std::size_t length = controlLength(name, at); length > 0) {
+            visible += escapeOf(name.substr(at, length));
+            at += length;
+        } else {
+            if (name[at] == '\\')
+                visible += '\\';
+            visible += name[at++];
+        }
+    }
+    return visible;
+}
+
+} // namespace brindle

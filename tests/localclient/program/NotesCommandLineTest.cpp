@@ -1,0 +1,192 @@
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "FreshAppDataFolder.h"
+#include "InProcessRun.h"
+#include "common/FileIO.h"
+#include "common/ShellArguments.h"
+#include "evernote/AppPathsIni.h"
+#include "evernote/Evernote.h"
+#include "localclient/program/NotesCommandLine.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs brindle-notes in this process, with a private config folder and the given standard input.
+class NotesCommandLineTest : public ::testing::Test
+{
+protected:
+    TCommandRun run(std::vector<std::string> args, const std::string& input = "",
+                    const TShowNotesInWindow& window = nullptr)
+    {
+        const auto entry = [&window](int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+            return runNotesCommandLine(argc, argv, out, err, window);
+        };
+        return runInProcess(entry, "brindle-notes", std::move(args), input);
+    }
+
+    std::string enexFile(const std::string& name, const std::string& notes)
+    {
+        const std::string path = m_home.path() + "/" + name;
+        StringToFile("<?xml version=\"1.0\"?>\n<en-export>\n" + notes + "</en-export>\n", path);
+        return path;
+    }
+
+    static std::string note(const std::string& title, const std::vector<std::string>& tags)
+    {
+        std::string xml = "<note><title>" + title + "</title><content>&lt;en-note&gt;" + title
+            + "&lt;/en-note&gt;</content><created>20240105T101500Z</created>";
+        for (const std::string& tag : tags)
+            xml += "<tag>" + tag + "</tag>";
+        return xml + "</note>\n";
+    }
+
+    FreshAppDataFolder m_home;
+};
+
+TEST_F(NotesCommandLineTest, AccountImportAndListings)
+{
+    EXPECT_EQ(run({"add-account", "ada", "--password-stdin"}, "pass word\n").out, "Created the account \"ada\".\n");
+    const TCommandRun duplicate = run({"add-account", "ada", "--password-stdin"}, "other\n");
+    EXPECT_EQ(duplicate.exitCode, 1);
+    EXPECT_EQ(duplicate.err.find("other"), std::string::npos) << "the password never shows";
+
+    const std::string trips = enexFile("Trips.enex", note("Rome", {"Travel", "Per-italy"}) + note("Oslo", {"travel"}));
+    const std::string work = enexFile("Work.enex", note("Plan", {"Proj-budget", "TRAVEL"}));
+    const TCommandRun imported = run({"import", "ada", trips, work});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out,
+              "Imported 2 notes from \"" + trips
+                  + "\" into the notebook \"Trips\" (2 new tags).\n"
+                    "Imported 1 notes from \""
+                  + work + "\" into the notebook \"Work\" (1 new tags).\n");
+    EXPECT_EQ(run({"tags", "ada"}).out, "Travel\nPer-italy\nProj-budget\n");
+    EXPECT_EQ(run({"notebooks", "ada"}).out, "Trips\nWork\n");
+    EXPECT_EQ(fs::status(m_home.path() + "/CorvanexInc/notes/notes.sqlite").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyImport)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string first = enexFile("Work.enex", note("Plan", {"first"}));
+    fs::create_directories(m_home.path() + "/old");
+    const std::string elsewhere = enexFile("old/Work.enex", note("Old plan", {"second"}));
+    const std::string upper = enexFile("Work.ENEX", note("Loud plan", {"third"}));
+    const std::string other = enexFile("Home.enex", note("Garden", {"home"}));
+
+    const std::vector<std::vector<std::string>> cases
+        = {{other, first, elsewhere}, {other, first, upper}, {first, first}};
+    for (const std::vector<std::string>& files : cases) {
+        std::vector<std::string> args = {"import", "ada"};
+        args.insert(args.end(), files.begin(), files.end());
+        const TCommandRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.err,
+                  "brindle-notes: (import) The files \"" + files[files.size() - 2] + "\" and \"" + files.back()
+                      + "\" would both become the notebook \"Work\"; nothing was imported. Rename one of them or "
+                        "import them one at a time.\n");
+        EXPECT_EQ(run({"notebooks", "ada"}).out, "");
+    }
+}
+
+TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string file = enexFile("Odd.enex", note("Rome", {"ok", "a&#10;b", "c\td"}) + note("Oslo", {"c\td"}));
+    const TCommandRun imported = run({"import", "ada", file});
+    EXPECT_EQ(imported.out,
+              "Imported 2 notes from \"" + file
+                  + "\" into the notebook \"Odd\" (1 new tags).\n"
+                    "Left off 2 tags that hold control characters, which a tag name cannot have: "
+                    "\"a\\nb\", \"c\\td\".\n");
+    EXPECT_EQ(run({"tags", "ada"}).out, "ok\n");
+}
+
+TEST_F(NotesCommandLineTest, UsageAndInputErrors)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int code;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "brindle-notes: no command given\n"},
+        {{"frobnicate"}, 2, "brindle-notes: unknown command 'frobnicate'\n"},
+        {{"add-account"}, 2, "brindle-notes: add-account needs exactly one account NAME\n"},
+        {{"add-account", "ada", "--password", "x"}, 2, "brindle-notes: "},
+        {{"add-account", "ada"}, 1, "brindle-notes: (readPassword) There is no terminal"},
+        {{"import", "ada"}, 2, "brindle-notes: import needs an account NAME and at least one FILE\n"},
+        {{"tags", "ada"}, 1, "brindle-notes: "},
+        {{"showNotes", "tag:x"}, 2, "brindle-notes: showNotes needs /q QUERY\n"},
+        {{"showNotes", "/q", "tag:\"open"}, 1, "brindle-notes: "},
+    };
+    for (const Case& c : cases) {
+        const TCommandRun result = run(c.args);
+        EXPECT_EQ(result.exitCode, c.code) << testing::PrintToString(c.args);
+        EXPECT_EQ(result.err.rfind(c.errStart, 0), 0u) << testing::PrintToString(c.args) << "\n" << result.err;
+    }
+    EXPECT_EQ(run({"--help"}).out.rfind("Usage: brindle-notes COMMAND", 0), 0u);
+}
+
+TEST_F(NotesCommandLineTest, RegisterNamesThisProgramInTheUsersAppPaths)
+{
+    EXPECT_EQ(run({"register"}).exitCode, 0);
+    const TAppPathsIni appPaths;
+    EXPECT_EQ(appPaths.programPath("ENScript.exe"), appPaths.programPath("Evernote.exe"));
+    EXPECT_TRUE(fs::exists(appPaths.programPath("ENScript.exe")));
+}
+
+// The words the program hands the tool for a tag, split as the launcher splits them, find the
+// notes of exactly that tag, however it is written.
+TEST_F(NotesCommandLineTest, ShowNotesFindsTheTagThatWasAskedFor)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const TCommandRun noLogin = run({"showNotes", "/q", "tag:x"});
+    EXPECT_EQ(noLogin.err, "brindle-notes: (showNotes) No account has logged in yet, so there are no notes to show.\n");
+
+    // Some hold what would read as further terms; the tags those terms name exist too.
+    const std::vector<std::string> tags = {"Travel",
+                                           "say \"hi\" now",
+                                           "back\\slash\\",
+                                           "-rf",
+                                           "Caf\xC3\xA9 \xE6\x9D\xB1",
+                                           "a\" -tag:\"b",
+                                           "aa\" -",
+                                           "x\" tag:\"y",
+                                           "x\" notebook:\"All",
+                                           "x\" intitle:\"Note",
+                                           "\" --",
+                                           "a",
+                                           "b",
+                                           "y"};
+    std::string notes;
+    for (const std::string& tag : tags)
+        notes += note("Note for " + tag, {tag}) + note("Other " + tag, {tag + " and more"});
+    run({"import", "ada", enexFile("All.enex", notes)});
+    TNotesStore(TNotesStore::defaultPath()).setCurrentAccount("ada");
+
+    for (const std::string& tag : tags) {
+        std::vector<std::string> words = splitCommandLineArguments(showNotesParameters(tag));
+        const TCommandRun shown = run(words);
+        EXPECT_EQ(shown.out, "2024-01-05 10:15\tAll\tNote for " + tag + "\n1 note matches " + words[2] + "\n") << tag;
+    }
+
+    std::size_t shownInWindow = 0;
+    const TCommandRun windowed = run({"showNotes", "/q", "tag:Travel"}, "", [&](const TShowNotesRequest& request) {
+        shownInWindow = request.notes.size();
+        return 0;
+    });
+    EXPECT_EQ(windowed.out, "");
+    EXPECT_EQ(shownInWindow, 1u);
+}
+
+} // namespace
+} // namespace brindle

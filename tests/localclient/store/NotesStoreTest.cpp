@@ -1,0 +1,234 @@
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "NotesTestSupport.h"
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+#include "common/FileIO.h"
+#include "localclient/store/PasswordHash.h"
+
+namespace brindle::notestest {
+namespace {
+
+using ::testing::HasSubstr;
+
+unsigned permissionsOf(const std::string& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// A second program's connection, straight through SQLite.
+class TRawConnection
+{
+public:
+    explicit TRawConnection(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK); }
+    ~TRawConnection() { sqlite3_close(m_db); }
+    TRawConnection(const TRawConnection&) = delete;
+    TRawConnection& operator=(const TRawConnection&) = delete;
+
+    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
+{
+    EXPECT_EQ(m_store->checkLogin("alice", "correct horse"), TLoginCheck::Accepted);
+    EXPECT_EQ(m_store->checkLogin("alice", "correct horse "), TLoginCheck::WrongPassword);
+    EXPECT_EQ(m_store->checkLogin("alice", ""), TLoginCheck::WrongPassword);
+    EXPECT_EQ(m_store->checkLogin("Alice", "correct horse"), TLoginCheck::UnknownUser);
+    EXPECT_EQ(m_store->checkLogin("bob", "correct horse"), TLoginCheck::UnknownUser);
+
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("alice", "other one"); }),
+                HasSubstr("(TNotesStore.addAccount) The account \"alice\" exists already."));
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount(" \t", "pw"); }), HasSubstr("(TNotesStore.addAccount) "));
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("bob", "  "); }), HasSubstr("(TNotesStore.addAccount) "));
+    EXPECT_EQ(m_store->accountNames(), std::vector<std::string>{"alice"});
+
+    // Only the hash is kept: the password is in none of the store's files.
+    m_store.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+        EXPECT_EQ(loadStringFromFile(entry.path().string()).find("correct horse"), std::string::npos) << entry.path();
+}
+
+// What a login drops, the new account drops too; what a saved login cannot hold is refused.
+TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
+{
+    EXPECT_EQ(m_store->addAccount(" \tbob \r\n", "  two words\t"), "bob");
+    EXPECT_EQ(m_store->checkLogin("bob", "two words"), TLoginCheck::Accepted);
+
+    const std::vector<std::pair<std::string, std::string>> refusedNames = {
+        {" \t", "Please enter a name for the account."},
+        {"ann~home", "The account name \"ann~home\" holds a \"~\""},
+        {"~", "The account name \"~\" holds a \"~\""},
+        {"two\nlines", "The account name holds a line break, a tab or another control character"},
+        {"tab\tbed", "The account name holds a line break, a tab or another control character"},
+        {"del\x7f", "The account name holds a line break, a tab or another control character"},
+    };
+    for (const auto& [name, expected] : refusedNames)
+        EXPECT_THAT(raisedMessage([&] { m_store->addAccount(name, "pw"); }),
+                    HasSubstr("(TNotesStore.addAccount) " + expected))
+            << name;
+    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
+                HasSubstr("(TNotesStore.addAccount) Please enter a password for the account \"carol\"."));
+    EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
+// An unknown name is checked against a stand-in hash, which must cost what a real one costs.
+TEST(PasswordHash, UnknownAccountHashCostsWhatARealHashCosts)
+{
+    const auto parameters
+        = [](const std::string& hash) { return hash.substr(0, hash.rfind('$', hash.rfind('$') - 1)); };
+    const std::string real = hashPassword("anything", "test");
+    EXPECT_EQ(parameters(unknownAccountHash()), parameters(real));
+    EXPECT_EQ(unknownAccountHash().size(), real.size());
+    EXPECT_FALSE(passwordMatches("", unknownAccountHash()));
+}
+
+TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
+{
+    EXPECT_EQ(m_store->currentAccount(), std::nullopt);
+    m_store->setCurrentAccount("alice");
+    EXPECT_EQ(TNotesStore(storePath(), TNotesStore::TOpenMode::MustExist).currentAccount(), "alice");
+    EXPECT_THAT(raisedMessage([&] { m_store->setCurrentAccount("bob"); }),
+                HasSubstr("(TNotesStore.setCurrentAccount) There is no account \"bob\"."));
+    EXPECT_THAT(raisedMessage([&] { m_store->tagNames("bob"); }),
+                HasSubstr("(TNotesStore.tagNames) There is no account"));
+}
+
+TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
+{
+    const std::string enex = writeEnex("Work.enex", enexDocument({TTestNote("first", {"t"})}));
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    TRawConnection other(storePath());
+    other.exec("BEGIN IMMEDIATE");
+
+    const std::string error = raisedMessage([&] { waiting.importEnex("alice", enex); });
+    EXPECT_THAT(error,
+                HasSubstr("(TNotesStore.importEnex) \"" + storePath()
+                          + "\": the notes store is in use by "
+                            "another program"));
+    EXPECT_TRUE(waiting.tagNames("alice").empty()) << "readers are not held up by a writer";
+
+    other.exec("COMMIT");
+    EXPECT_EQ(waiting.importEnex("alice", enex).notes, 1);
+}
+
+// Another program's import holds the write lock for as long as it reads its file.
+TEST_F(NotesStoreTest, LoginsAndReadsDoNotWaitForAWriter)
+{
+    import("Work.enex", {TTestNote("plan", {"t"})});
+    m_store->addAccount("bob", "pw");
+    m_store->setCurrentAccount("bob");
+    TRawConnection importing(storePath());
+    importing.exec("BEGIN IMMEDIATE");
+    importing.exec("INSERT INTO notebooks (account_id, name) VALUES (1, 'Half done')");
+
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore other(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    EXPECT_EQ(other.checkLogin("alice", "correct horse"), TLoginCheck::Accepted);
+    other.setCurrentAccount("alice");
+    EXPECT_EQ(other.currentAccount(), "alice");
+    EXPECT_EQ(other.tagNames("alice"), std::vector<std::string>{"t"});
+    EXPECT_EQ(other.findNotes("alice", other.readNoteQuery("alice", "tag:\"t\"")).size(), 1u);
+    EXPECT_EQ(other.notebookNames("alice"), std::vector<std::string>{"Work"});
+    importing.exec("COMMIT");
+    EXPECT_EQ(TNotesStore(storePath()).currentAccount(), "alice");
+}
+
+// Opening a named pipe waits for a writer, and a device may never end; either would hold the
+// write lock, so they are refused before it is taken.
+TEST_F(NotesStoreTest, ImportRefusesWhatIsNoRegularFileWithoutWaitingOrLocking)
+{
+    const std::string pipe = m_folder.path() + "/Pipe.enex";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TNotesStoreOptions impatient;
+    impatient.busyTimeout = std::chrono::milliseconds(50);
+    TNotesStore waiting(storePath(), TNotesStore::TOpenMode::MustExist, impatient);
+    TRawConnection other(storePath());
+    other.exec("BEGIN IMMEDIATE");
+
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        auto refused
+            = std::async(std::launch::async, [&] { return raisedMessage([&] { waiting.importEnex("alice", path); }); });
+        if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked opening go on
+            FAIL() << path << ": the import waits";
+        }
+        EXPECT_THAT(
+            refused.get(),
+            HasSubstr("(TNotesStore.importEnex) \"" + path + "\" is not a regular file (a pipe or a device, say)"));
+    }
+    EXPECT_THAT(raisedMessage([&] { waiting.importEnex("alice", m_folder.path()); }),
+                HasSubstr("is a folder, not a file"));
+    other.exec("COMMIT");
+    EXPECT_TRUE(waiting.notebookNames("alice").empty());
+}
+
+TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/one/two/notes.sqlite";
+    TNotesStore store(path);
+    EXPECT_EQ(permissionsOf(folder.path() + "/one"), 0700u);
+    EXPECT_EQ(permissionsOf(folder.path() + "/one/two"), 0700u);
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
+}
+
+TEST(NotesStoreFiles, DefaultPathIsInTheMakersApplicationDataFolder)
+{
+    EXPECT_EQ(TNotesStore::defaultPath(), GetAppDataRootFolder() + "notes/notes.sqlite");
+    EXPECT_TRUE(TNotesStore::defaultPath().ends_with("/CorvanexInc/notes/notes.sqlite"));
+}
+
+TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
+{
+    TempFolder folder;
+    const std::string missing = folder.path() + "/missing.sqlite";
+    const std::string text = folder.path() + "/text.sqlite";
+    StringToFile("These are not the droids you are looking for.\n", text);
+    const std::string foreign = folder.path() + "/foreign.sqlite";
+    TRawConnection(foreign).exec("CREATE TABLE orders (id INTEGER)");
+
+    struct Case
+    {
+        std::string path;
+        TNotesStore::TOpenMode mode;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {missing, TNotesStore::TOpenMode::MustExist,
+         "(TNotesStore) The notes store \"" + missing + "\" does not exist."},
+        {folder.path(), TNotesStore::TOpenMode::CreateIfMissing, "\"" + folder.path() + "\" is a folder"},
+        {text, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + text + "\" is not a notes store"},
+        {foreign, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + foreign + "\" is not a notes store"},
+    };
+    for (const Case& c : cases)
+        EXPECT_THAT(raisedMessage([&] { TNotesStore(c.path, c.mode); }), HasSubstr(c.expected));
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "MustExist creates nothing";
+
+    if (::geteuid() != 0) { // root reads any file
+        const std::string locked = folder.path() + "/locked.sqlite";
+        TNotesStore{locked};
+        ::chmod(locked.c_str(), 0);
+        EXPECT_THAT(raisedMessage([&] { TNotesStore{locked}; }),
+                    HasSubstr("Cannot read the notes store \"" + locked + "\": Permission denied"));
+    }
+}
+
+} // namespace
+} // namespace brindle::notestest
