@@ -25,6 +25,9 @@ inline std::int32_t percentOfMaximum(std::int32_t result, std::int32_t maximum)
     return maximum > 0 ? checkedMul(result, 100) / maximum : 0;
 }
 
+// Appends the words of text as Split(text, ' ', keepEmpty false) gives them, as views into text.
+void cutWords(std::string_view text, std::vector<std::string_view>& words);
+
 // A trimmed text cut into words (or kept whole) and prepared for the kernel.
 class TScoreOperand
 {
@@ -89,6 +92,7 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
+    std::vector<std::string_view> m_textWords;
 };
 
 } // namespace brindle

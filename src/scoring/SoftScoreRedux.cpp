@@ -87,6 +87,7 @@ TSoftScoreRedux::TSoftScoreRedux()
         m_literalScorer = std::make_unique<TMatchMarkerScorer>(m_trace.get());
     }
     m_engines.push_back(std::make_unique<TSoftScoreEngine>(m_literalScorer.get()));
+    m_preparedTerm = std::make_unique<TPreparedTerm>();
 }
 
 TSoftScoreRedux::~TSoftScoreRedux() = default;
@@ -117,9 +118,25 @@ std::int32_t TSoftScoreRedux::score(std::string_view a, std::string_view b, std:
     pctMaxScore = 0;
     const TSoftScoreOptions current = options();
     const std::int32_t maximum = maximumFor(a, current);
-    const std::int32_t result = m_engines[0]->scoreOperation(a, b, current);
+    const std::int32_t result = traceSoftSearch ? m_engines[0]->scoreOperation(a, b, current)
+                                                : m_engines[0]->scoreOperation(preparedTerm(a, current), b, current);
     pctMaxScore = percentOfMaximum(result, maximum);
     return result;
+}
+
+const TPreparedTerm& TSoftScoreRedux::preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options)
+{
+    // A caller scoring many texts one call at a time asks for the same term over and over.
+    if (!m_preparedTermValid || trimmedTerm != m_preparedTermText || options.decayColumnWeights != m_preparedTermDecay
+        || options.compareWordByWord != m_preparedTermByWords) {
+        m_preparedTermValid = false;
+        m_preparedTermText.assign(trimmedTerm);
+        m_preparedTermDecay = options.decayColumnWeights;
+        m_preparedTermByWords = options.compareWordByWord;
+        m_preparedTerm->prepare(m_preparedTermText, options);
+        m_preparedTermValid = true;
+    }
+    return *m_preparedTerm;
 }
 
 std::int32_t TSoftScoreRedux::scoreAndStore(std::string_view a, std::string_view b, std::string_view details)
@@ -230,8 +247,7 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     const TSoftScoreOptions current = options();
     const std::string_view trimmedTerm = TrimView(term);
     const std::int32_t maximum = maximumFor(trimmedTerm, current);
-    TPreparedTerm prepared;
-    prepared.prepare(trimmedTerm, current);
+    const TPreparedTerm& prepared = preparedTerm(trimmedTerm, current);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
         for (std::size_t k = first; k < end; ++k) {
             scores[k] = engine.scoreOperation(prepared, TrimView(texts[k]), current);

@@ -54,6 +54,7 @@ private:
 class TBatchWorkers;
 class TMatchMarkerScorer;
 class TSoftScoreEngine;
+class TPreparedTerm;
 class TSoftSearchTrace;
 struct TSoftScoreOptions;
 
@@ -134,6 +135,7 @@ private:
 
     TSoftScoreOptions options() const;
     std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
+    const TPreparedTerm& preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     TBatchWorkers* batchWorkers();
 
     void restoreInsertionOrder();
@@ -154,6 +156,13 @@ private:
     bool m_workersChecked = false;
     // The maximum depends on the term and the two comparison options only; one map per setting.
     std::array<TMaximumByTerm, 4> m_maximumByTerm;
+    // The last term prepared for scoring, with the options it was prepared for; its words view
+    // m_preparedTermText.
+    std::unique_ptr<TPreparedTerm> m_preparedTerm;
+    std::string m_preparedTermText;
+    bool m_preparedTermDecay = false;
+    bool m_preparedTermByWords = false;
+    bool m_preparedTermValid = false;
 };
 
 } // namespace brindle

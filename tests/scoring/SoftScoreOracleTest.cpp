@@ -9,6 +9,7 @@
 #include "LiteralSoftScore.h"
 #include "common/BrindleError.h"
 #include "scoring/MatchMarkerScorer.h"
+#include "scoring/SoftScoreEngine.h"
 #include "scoring/SoftScoreKernel.h"
 #include "scoring/SoftScoreRedux.h"
 #include "scoring/TermWordScorer.h"
@@ -231,14 +232,34 @@ TEST(SoftScoreOracle, TermWordScorerMatchesTheLiteralProcedure)
                     scorer.prepare(term, decay);
                     const std::int32_t expected = literal::doScore(term, word, decay);
                     ASSERT_EQ(scorer.doScore(word), expected);
-                    // Both vector widths, whichever this processor picks for doScore.
+                    // Every vector width this processor has, whichever doScore picks.
                     ASSERT_EQ(termword::doScoreNarrow(scorer.tables(), word), expected);
                     if (termword::wideVectorsAvailable()) {
                         ASSERT_EQ(termword::doScoreWide(scorer.tables(), word), expected);
                     }
+                    if (termword::widestVectorsAvailable()) {
+                        ASSERT_EQ(termword::doScoreWidest(scorer.tables(), word), expected);
+                    }
                 }
             }
         }
+    }
+}
+
+// The search cuts every tag into words eight bytes at a time; spaces next to '!' (one above a
+// space) and blanks that are not spaces are where a byte-parallel search goes wrong.
+TEST(SoftScoreOracle, CutWordsMatchesSplit)
+{
+    RandomTexts random(11);
+    for (int k = 0; k < 5000; ++k) {
+        const std::string text = random.text(k % 2 == 0 ? " !a"
+                                                        : " \t!\x80"
+                                                          "b",
+                                             random.length());
+        SCOPED_TRACE("'" + text + "'");
+        std::vector<std::string_view> words;
+        cutWords(text, words);
+        ASSERT_EQ(words, literal::words(text));
     }
 }
 
