@@ -152,7 +152,7 @@ void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std
     if (pctMaxScore < minPctMaxScore)
         return;
     restoreInsertionOrder();
-    m_scores.push_back(TScoreRec{score, pctMaxScore, m_details.store(details)});
+    m_scores.push_back(TScoreRec{score, pctMaxScore, TScoreText(m_details->store(details), m_details)});
 }
 
 void TSoftScoreRedux::addScore(const TScoreRec& rec)
@@ -166,7 +166,12 @@ void TSoftScoreRedux::reserveScores(std::size_t count)
     m_scores.reserve(m_scores.size() + count);
 }
 
-const TDynamicScoreRecArray& TSoftScoreRedux::getSortedScoresArray()
+TDynamicScoreRecArray TSoftScoreRedux::getSortedScoresArray()
+{
+    return rankedScores();
+}
+
+const TDynamicScoreRecArray& TSoftScoreRedux::rankedScores()
 {
     if (m_scores.empty() || !m_sortedScores.empty())
         return m_sortedScores;
@@ -200,7 +205,7 @@ TDynamicScoreRecArray TSoftScoreRedux::scores() const
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
 {
     TFileWriter out(fileName, "TSoftScoreRedux.writeScoresToFile");
-    writeScoreReport(getSortedScoresArray(), out);
+    writeScoreReport(rankedScores(), out);
     out.close();
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -14,17 +15,46 @@
 
 namespace brindle {
 
+// A stored result's text. Made by the scorer, it views the scorer's own copy and shares the
+// ownership of it, so that the text stays readable as long as any record holding it lives,
+// after the scorer too. Made from a caller's text (as in addScore(TScoreRec{...})), it only
+// views that text.
+class TScoreText
+{
+public:
+    TScoreText() = default;
+
+    template <class Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+    TScoreText(const Text& text) // NOLINT(google-explicit-constructor): reads as the text it holds
+        : m_text(text)
+    {
+    }
+
+    TScoreText(std::string_view text, std::shared_ptr<const void> owner)
+        : m_text(text)
+        , m_owner(std::move(owner))
+    {
+    }
+
+    operator std::string_view() const { return m_text; } // NOLINT(google-explicit-constructor)
+    std::string_view view() const { return m_text; }
+
+    friend bool operator==(const TScoreText& x, const TScoreText& y) { return x.m_text == y.m_text; }
+
+private:
+    std::string_view m_text;
+    std::shared_ptr<const void> m_owner;
+};
+
 // One stored result: the raw soft score of a rated text, that score as a whole percentage of
 // the search term's maximum (0 when the maximum is 0; above 100 is possible), and the text
 // stored with it (the search stores the tag's full name).
-//
-// details views the scorer's own copy of the text: a record taken from a scorer is valid as
-// long as that scorer lives. Copy the text to keep it longer.
 struct TScoreRec
 {
     std::int32_t score = 0;
     std::int32_t pctMaxScore = 0;
-    std::string_view details;
+    TScoreText details;
 
     bool operator==(const TScoreRec&) const = default;
 };
@@ -95,9 +125,10 @@ public:
     // never filled are never touched.
     void reserveScores(std::size_t count);
 
-    // The stored results ranked by falling percentage. The array stays valid until the next
-    // stored result; two rankings without a store between them return the same array.
-    const TDynamicScoreRecArray& getSortedScoresArray();
+    // The stored results ranked by falling percentage: the caller's own array, which later
+    // stores and the scorer's end leave as it is. Two rankings without a store between them give
+    // the same array; the ranking itself is made once.
+    TDynamicScoreRecArray getSortedScoresArray();
 
     // Writes the report of the ranking to fileName, replacing any file there. Raises an
     // EBrindleError naming the file and the reason when it cannot be created or written.
@@ -139,6 +170,7 @@ private:
     TBatchWorkers* batchWorkers();
 
     void restoreInsertionOrder();
+    const TDynamicScoreRecArray& rankedScores();
 
     // The stored results are held once: in insertion order in m_scores until a ranking moves
     // them, in ranked order, into m_sortedScores; the next store moves them back. A search can
@@ -146,7 +178,8 @@ private:
     TDynamicScoreRecArray m_scores;
     TDynamicScoreRecArray m_sortedScores;
     std::vector<std::size_t> m_rankOrder; // m_sortedScores[k] was stored as number m_rankOrder[k]
-    TTextArena m_details; // the stored results' details
+    // The stored results' details; every record shares its ownership.
+    std::shared_ptr<TTextArena> m_details = std::make_shared<TTextArena>();
     std::string m_logFileName;
     std::unique_ptr<TSoftSearchTrace> m_trace;
     std::unique_ptr<TMatchMarkerScorer> m_literalScorer;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,28 @@ TEST(ScoreStore, RankingIsKeptUntilTheNextStore)
     scorer.addScore(1, 90, "d");
     // Ranked anew from the storing order, so the two 50s no longer come out reversed.
     EXPECT_EQ(detailsInRankedOrder(scorer), "dcab");
+}
+
+// The window keeps the ranking after the search: the records must stay readable after later
+// stores and after the scorer is gone, whatever the caller did with its own texts.
+TEST(ScoreStore, RankedRecordsOutliveLaterStoresAndTheScorer)
+{
+    const std::string large(100000, 'x'); // a text too long for the scorer's usual blocks
+    auto scorer = std::make_unique<TSoftScoreRedux>();
+    std::string caller = "robotics";
+    scorer->addScore(11, 100, caller);
+    scorer->addScore(8, 72, large);
+    const TDynamicScoreRecArray& held = scorer->getSortedScoresArray();
+    const TScoreRec stored = scorer->scores()[1];
+    caller.assign("overwritten");
+    scorer->addScore(1, 90, "stored later");
+    EXPECT_EQ(detailsInRankedOrder(*scorer).size(), large.size() + 20);
+    scorer.reset();
+
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], (TScoreRec{11, 100, "robotics"}));
+    EXPECT_EQ(held[1], (TScoreRec{8, 72, large}));
+    EXPECT_EQ(stored.details, large);
 }
 
 TEST(ScoreStore, ReportWithoutResults)
