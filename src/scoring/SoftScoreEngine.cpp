@@ -86,11 +86,15 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
     }
 }
 
-std::int32_t TPreparedTerm::doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const
+std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string_view> others,
+                                      TSoftScoreEngine& engine) const
 {
     if (m_fast[k] != nullptr)
-        return m_fast[k]->doScore(other);
-    return engine.doScore(m_words[k], other, m_decayColumnWeights);
+        return m_fast[k]->bestScore(others);
+    std::int32_t best = 0;
+    for (const std::string_view other : others)
+        best = std::max(best, engine.doScore(m_words[k], other, m_decayColumnWeights));
+    return best;
 }
 
 TSoftScoreEngine::TSoftScoreEngine(TMatchMarkerScorer* literalScorer)
@@ -122,8 +126,7 @@ std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::st
     std::int32_t best = 0;
     std::int32_t total = 0;
     for (std::size_t k = 0; k < term.wordCount(); ++k) {
-        for (const std::string_view word : m_textWords)
-            best = std::max(best, term.doScore(k, word, *this));
+        best = std::max(best, term.bestScore(k, m_textWords, *this));
         total = checkedAdd(total, best);
     }
     return total;

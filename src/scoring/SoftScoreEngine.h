@@ -55,8 +55,9 @@ public:
     bool empty() const { return m_words.empty(); }
     std::size_t wordCount() const { return m_words.size(); }
 
-    // doScore(word k of the term, other) for a trimmed, non-empty other.
-    std::int32_t doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const;
+    // The largest doScore(word k of the term, other) over the others (trimmed, non-empty); 0
+    // for none.
+    std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
 
 private:
     std::vector<std::string_view> m_words;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scoring/TermWordTables.h"
@@ -38,7 +39,7 @@ typename V::Lanes addWordColumn(typename V::Lanes sums, const std::uint32_t* rev
 // The term is S (length s), the word L (length l); row r puts S[i] over L[i + r - (s - 1)].
 // Rows first to first + lanes - 1 reach columns first - s to first + lanes - 1 only.
 template <class V>
-std::int32_t scoreTermShorter(const TTermWordTables& t, std::string_view word)
+void scoreTermShorter(const TTermWordTables& t, std::string_view word, typename V::Lanes& best)
 {
     const auto s = static_cast<std::ptrdiff_t>(t.length);
     const auto l = static_cast<std::ptrdiff_t>(word.size());
@@ -47,7 +48,6 @@ std::int32_t scoreTermShorter(const TTermWordTables& t, std::string_view word)
     const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
     constexpr auto kLead = static_cast<std::ptrdiff_t>(TTermWordTables::kLeadColumns);
     const auto tailWeight = V::splat(t.tailWeight);
-    auto best = V::zero();
     for (std::ptrdiff_t first = 0; first < rows; first += V::kLanes) {
         auto sums = V::zero();
         const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, first - s);
@@ -60,14 +60,13 @@ std::int32_t scoreTermShorter(const TTermWordTables& t, std::string_view word)
             sums = addWordColumn<V>(sums, reversed, first, c, bytes[c], tailWeight);
         best = V::keepLarger(best, sums, static_cast<std::size_t>(std::min<std::ptrdiff_t>(V::kLanes, rows - first)));
     }
-    return V::largest(best) / TTermWordTables::kWholePoint;
 }
 
 // The word is S (length s), the term L (length l); row r pairs S[i] with term column
 // j = i + r - (s - 1), and the row before pairs S[i + 1] with that same column. i = -1 stands
 // for the column left of S that only the row before reaches.
 template <class V>
-std::int32_t scoreWordShorter(const TTermWordTables& t, std::string_view word)
+void scoreWordShorter(const TTermWordTables& t, std::string_view word, typename V::Lanes& best)
 {
     const auto s = static_cast<std::ptrdiff_t>(word.size());
     const auto l = static_cast<std::ptrdiff_t>(t.length);
@@ -75,7 +74,6 @@ std::int32_t scoreWordShorter(const TTermWordTables& t, std::string_view word)
     const std::uint32_t* forward = t.forward.data() + TTermWordTables::kForwardBefore;
     const std::int32_t* weights = t.forwardWeights.data() + TTermWordTables::kForwardBefore;
     const auto padding = V::splat(static_cast<std::int32_t>(kWordPadding));
-    auto best = V::zero();
     for (std::ptrdiff_t first = 0; first < rows; first += V::kLanes) {
         auto sums = V::zero();
         auto byte = padding;
@@ -92,14 +90,22 @@ std::int32_t scoreWordShorter(const TTermWordTables& t, std::string_view word)
         }
         best = V::keepLarger(best, sums, static_cast<std::size_t>(std::min<std::ptrdiff_t>(V::kLanes, rows - first)));
     }
-    return V::largest(best) / TTermWordTables::kWholePoint;
 }
 
+// The best row of the term word against any of the words, in whole points: the best row
+// truncated is the best truncated row. The rows stay in vectors until the last word is done.
 template <class V>
-std::int32_t doScoreWith(const TTermWordTables& t, std::string_view word)
+std::int32_t bestScoreWith(const TTermWordTables& t, std::span<const std::string_view> words)
 {
-    // The shorter text slides over the longer one; of two equally long texts the term slides.
-    return word.size() < t.length ? scoreWordShorter<V>(t, word) : scoreTermShorter<V>(t, word);
+    auto best = V::zero();
+    for (const std::string_view word : words) {
+        // The shorter text slides over the longer one; of two equally long texts the term slides.
+        if (word.size() < t.length)
+            scoreWordShorter<V>(t, word, best);
+        else
+            scoreTermShorter<V>(t, word, best);
+    }
+    return V::largest(best) / TTermWordTables::kWholePoint;
 }
 
 } // namespace

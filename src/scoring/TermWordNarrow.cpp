@@ -49,9 +49,9 @@ bool narrowVectorsAvailable()
     return true;
 }
 
-std::int32_t doScoreNarrow(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreNarrow(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWith<NarrowVectors>(tables, word);
+    return bestScoreWith<NarrowVectors>(tables, words);
 }
 
 } // namespace brindle::termword
@@ -66,7 +66,7 @@ bool narrowVectorsAvailable()
     return false;
 }
 
-std::int32_t doScoreNarrow(const TTermWordTables&, std::string_view)
+std::int32_t bestScoreNarrow(const TTermWordTables&, std::span<const std::string_view>)
 {
     return 0;
 }

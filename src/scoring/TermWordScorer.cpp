@@ -41,11 +41,11 @@ void TTermWordScorer::prepare(std::string_view termWord, bool decayColumnWeights
         t.forwardWeights[j] = t.columnWeight(j - TTermWordTables::kForwardBefore);
 
     if (termword::widestVectorsAvailable())
-        m_doScore = termword::doScoreWidest;
+        m_bestScore = termword::bestScoreWidest;
     else if (termword::wideVectorsAvailable())
-        m_doScore = termword::doScoreWide;
+        m_bestScore = termword::bestScoreWide;
     else
-        m_doScore = termword::doScoreNarrow;
+        m_bestScore = termword::bestScoreNarrow;
 }
 
 } // namespace brindle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scoring/TermWordTables.h"
@@ -30,14 +31,17 @@ public:
     void prepare(std::string_view termWord, bool decayColumnWeights);
 
     // doScore(term word, word) for a trimmed, non-empty word of any length.
-    std::int32_t doScore(std::string_view word) const { return m_doScore(m_tables, word); }
+    std::int32_t doScore(std::string_view word) const { return m_bestScore(m_tables, {&word, 1}); }
+
+    // The largest doScore(term word, word) over the words, 0 for none.
+    std::int32_t bestScore(std::span<const std::string_view> words) const { return m_bestScore(m_tables, words); }
 
     const TTermWordTables& tables() const { return m_tables; }
 
 private:
     TTermWordTables m_tables;
     // The widest loops this processor runs.
-    std::int32_t (*m_doScore)(const TTermWordTables&, std::string_view) = termword::doScoreNarrow;
+    std::int32_t (*m_bestScore)(const TTermWordTables&, std::span<const std::string_view>) = termword::bestScoreNarrow;
 };
 
 } // namespace brindle

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace brindle {
@@ -39,11 +40,12 @@ struct TTermWordTables
 
 namespace termword {
 
-// doScore(term word, word) in whole points with vectors of 128 bits (every x86-64 processor),
-// 256 bits or 512 bits (where the processor has them; see the availability checks).
-std::int32_t doScoreNarrow(const TTermWordTables& tables, std::string_view word);
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word);
-std::int32_t doScoreWidest(const TTermWordTables& tables, std::string_view word);
+// The largest doScore(term word, word) over the words (trimmed, non-empty; 0 for none), with
+// vectors of 128 bits (every x86-64 processor), 256 bits or 512 bits (where the processor has
+// them; see the availability checks).
+std::int32_t bestScoreNarrow(const TTermWordTables& tables, std::span<const std::string_view> words);
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words);
+std::int32_t bestScoreWidest(const TTermWordTables& tables, std::span<const std::string_view> words);
 
 bool narrowVectorsAvailable();
 bool wideVectorsAvailable();

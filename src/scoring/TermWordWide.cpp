@@ -44,9 +44,9 @@ struct WideVectors
 
 } // namespace
 
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWith<WideVectors>(tables, word);
+    return bestScoreWith<WideVectors>(tables, words);
 }
 
 } // namespace brindle::termword
@@ -55,9 +55,9 @@ std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
 
 namespace brindle::termword {
 
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreNarrow(tables, word);
+    return bestScoreNarrow(tables, words);
 }
 
 } // namespace brindle::termword

@@ -49,9 +49,9 @@ struct WidestVectors
 
 } // namespace
 
-std::int32_t doScoreWidest(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWidest(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWith<WidestVectors>(tables, word);
+    return bestScoreWith<WidestVectors>(tables, words);
 }
 
 } // namespace brindle::termword
@@ -60,9 +60,9 @@ std::int32_t doScoreWidest(const TTermWordTables& tables, std::string_view word)
 
 namespace brindle::termword {
 
-std::int32_t doScoreWidest(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWidest(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWide(tables, word);
+    return bestScoreWide(tables, words);
 }
 
 } // namespace brindle::termword
