@@ -79,6 +79,33 @@ std::string prepareTraceFileName()
 
 } // namespace
 
+TDynamicScoreRecArray::TDynamicScoreRecArray(std::initializer_list<TScoreRec> records)
+    : m_records(std::make_shared<std::vector<TScoreRec>>(records))
+{
+}
+
+TDynamicScoreRecArray::TDynamicScoreRecArray(std::shared_ptr<std::vector<TScoreRec>> records,
+                                             std::shared_ptr<const void> texts)
+    : m_records(std::move(records))
+    , m_texts(std::move(texts))
+{
+}
+
+const std::vector<TScoreRec>& TDynamicScoreRecArray::records() const
+{
+    static const std::vector<TScoreRec> kNone;
+    return m_records ? *m_records : kNone;
+}
+
+std::vector<TScoreRec>& TDynamicScoreRecArray::ownRecords()
+{
+    if (!m_records)
+        m_records = std::make_shared<std::vector<TScoreRec>>();
+    else if (m_records.use_count() > 1)
+        m_records = std::make_shared<std::vector<TScoreRec>>(*m_records);
+    return *m_records;
+}
+
 TSoftScoreRedux::TSoftScoreRedux()
 {
     if constexpr (traceSoftSearch) {
@@ -152,7 +179,7 @@ void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std
     if (pctMaxScore < minPctMaxScore)
         return;
     restoreInsertionOrder();
-    m_scores.push_back(TScoreRec{score, pctMaxScore, TScoreText(m_details->store(details), m_details)});
+    m_scores.push_back(TScoreRec{score, pctMaxScore, m_details->store(details)});
 }
 
 void TSoftScoreRedux::addScore(const TScoreRec& rec)
@@ -168,38 +195,43 @@ void TSoftScoreRedux::reserveScores(std::size_t count)
 
 TDynamicScoreRecArray TSoftScoreRedux::getSortedScoresArray()
 {
-    return rankedScores();
+    rankedScores();
+    return {m_sortedScores, m_details};
 }
 
-const TDynamicScoreRecArray& TSoftScoreRedux::rankedScores()
+const std::vector<TScoreRec>& TSoftScoreRedux::rankedScores()
 {
-    if (m_scores.empty() || !m_sortedScores.empty())
-        return m_sortedScores;
+    if (m_sortedScores)
+        return *m_sortedScores;
     m_rankOrder = rankScoreRecs(m_scores);
     permuteScoreRecs(m_scores, m_rankOrder);
-    m_sortedScores = std::move(m_scores);
+    m_sortedScores = std::make_shared<std::vector<TScoreRec>>(std::move(m_scores));
     m_scores.clear();
-    return m_sortedScores;
+    return *m_sortedScores;
 }
 
 void TSoftScoreRedux::restoreInsertionOrder()
 {
-    if (m_sortedScores.empty())
+    if (!m_sortedScores)
         return;
-    m_scores = std::move(m_sortedScores);
-    m_sortedScores.clear();
+    // A ranking that a caller still holds stays as it is.
+    if (m_sortedScores.use_count() == 1)
+        m_scores = std::move(*m_sortedScores);
+    else
+        m_scores = *m_sortedScores;
+    m_sortedScores.reset();
     permuteScoreRecs(m_scores, inversePermutation(m_rankOrder));
     m_rankOrder.clear();
 }
 
 TDynamicScoreRecArray TSoftScoreRedux::scores() const
 {
-    if (m_sortedScores.empty())
-        return m_scores;
-    TDynamicScoreRecArray inserted(m_sortedScores.size());
-    for (std::size_t k = 0; k < m_sortedScores.size(); ++k)
-        inserted[m_rankOrder[k]] = m_sortedScores[k];
-    return inserted;
+    if (!m_sortedScores)
+        return {std::make_shared<std::vector<TScoreRec>>(m_scores), m_details};
+    auto inserted = std::make_shared<std::vector<TScoreRec>>(m_sortedScores->size());
+    for (std::size_t k = 0; k < m_sortedScores->size(); ++k)
+        (*inserted)[m_rankOrder[k]] = (*m_sortedScores)[k];
+    return {inserted, m_details};
 }
 
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,51 +15,65 @@
 
 namespace brindle {
 
-// A stored result's text. Made by the scorer, it views the scorer's own copy and shares the
-// ownership of it, so that the text stays readable as long as any record holding it lives,
-// after the scorer too. Made from a caller's text (as in addScore(TScoreRec{...})), it only
-// views that text.
-class TScoreText
-{
-public:
-    TScoreText() = default;
-
-    template <class Text>
-    requires std::is_convertible_v<const Text&, std::string_view>
-    TScoreText(const Text& text) // NOLINT(google-explicit-constructor): reads as the text it holds
-        : m_text(text)
-    {
-    }
-
-    TScoreText(std::string_view text, std::shared_ptr<const void> owner)
-        : m_text(text)
-        , m_owner(std::move(owner))
-    {
-    }
-
-    operator std::string_view() const { return m_text; } // NOLINT(google-explicit-constructor)
-    std::string_view view() const { return m_text; }
-
-    friend bool operator==(const TScoreText& x, const TScoreText& y) { return x.m_text == y.m_text; }
-
-private:
-    std::string_view m_text;
-    std::shared_ptr<const void> m_owner;
-};
-
 // One stored result: the raw soft score of a rated text, that score as a whole percentage of
 // the search term's maximum (0 when the maximum is 0; above 100 is possible), and the text
 // stored with it (the search stores the tag's full name).
+//
+// details views the scorer's own copy of the text, which every TDynamicScoreRecArray the
+// scorer hands out keeps alive: a record is readable as long as its scorer or an array holding
+// it lives. TScoreRecHolder keeps a record on its own.
 struct TScoreRec
 {
     std::int32_t score = 0;
     std::int32_t pctMaxScore = 0;
-    TScoreText details;
+    std::string_view details;
 
     bool operator==(const TScoreRec&) const = default;
 };
 
-using TDynamicScoreRecArray = std::vector<TScoreRec>;
+// A list of results. Copies share the records until one of them is changed, so handing out
+// a ranking of hundreds of thousands of results copies nothing; and an array that a scorer
+// hands out keeps the texts its records view alive, so it stays readable, unchanged, after
+// later stores and after the scorer is freed.
+class TDynamicScoreRecArray
+{
+public:
+    using value_type = TScoreRec;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<TScoreRec>::const_iterator;
+    using iterator = const_iterator;
+
+    TDynamicScoreRecArray() = default;
+    TDynamicScoreRecArray(std::initializer_list<TScoreRec> records);
+    template <class Iterator>
+    TDynamicScoreRecArray(Iterator first, Iterator last)
+        : m_records(std::make_shared<std::vector<TScoreRec>>(first, last))
+    {
+    }
+    // The records, and the owner of the texts they view.
+    TDynamicScoreRecArray(std::shared_ptr<std::vector<TScoreRec>> records, std::shared_ptr<const void> texts);
+
+    std::size_t size() const { return m_records ? m_records->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return records().begin(); }
+    const_iterator end() const { return records().end(); }
+    const TScoreRec& operator[](std::size_t k) const { return (*m_records)[k]; }
+
+    TScoreRec& operator[](std::size_t k) { return ownRecords()[k]; }
+    void push_back(const TScoreRec& rec) { ownRecords().push_back(rec); }
+
+    friend bool operator==(const TDynamicScoreRecArray& x, const TDynamicScoreRecArray& y)
+    {
+        return x.records() == y.records();
+    }
+
+private:
+    const std::vector<TScoreRec>& records() const;
+    std::vector<TScoreRec>& ownRecords();
+
+    std::shared_ptr<std::vector<TScoreRec>> m_records;
+    std::shared_ptr<const void> m_texts;
+};
 
 // Owns a full copy of one result, its text included, for callers that keep a result longer
 // than the scorer that stored it.
@@ -170,13 +184,14 @@ private:
     TBatchWorkers* batchWorkers();
 
     void restoreInsertionOrder();
-    const TDynamicScoreRecArray& rankedScores();
+    const std::vector<TScoreRec>& rankedScores();
 
     // The stored results are held once: in insertion order in m_scores until a ranking moves
-    // them, in ranked order, into m_sortedScores; the next store moves them back. A search can
-    // store hundreds of thousands of results, so they are never copied.
-    TDynamicScoreRecArray m_scores;
-    TDynamicScoreRecArray m_sortedScores;
+    // them, in ranked order, into m_sortedScores; the next store moves them back, or copies
+    // them when a caller still holds the ranking. A search can store hundreds of thousands of
+    // results, so they are not copied otherwise.
+    std::vector<TScoreRec> m_scores;
+    std::shared_ptr<std::vector<TScoreRec>> m_sortedScores; // null while there is no ranking
     std::vector<std::size_t> m_rankOrder; // m_sortedScores[k] was stored as number m_rankOrder[k]
     // The stored results' details; every record shares its ownership.
     std::shared_ptr<TTextArena> m_details = std::make_shared<TTextArena>();
