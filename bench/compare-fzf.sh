@@ -44,7 +44,9 @@ done
 b=$(median < "$work/b.us")
 f=$(median < "$work/f.us")
 rows=$("$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" | wc -l)
-awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" 'BEGIN {
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" -v cpu="$cpu" -v cores="$(nproc)" 'BEGIN {
+    printf "%s, %d cores\n", cpu, cores
     printf "100,000 tags x 3 terms, %d rounds, %d ranked rows\n", r, rows
     printf "  brindle search  median %8.1f ms\n", b / 1e3
     printf "  fzf --filter x3 median %8.1f ms\n", f / 1e3

@@ -15,7 +15,7 @@ using TOrder = std::vector<std::size_t>;
 
 // Sorts order[lo..hi]: partitions around the middle element, recurses into the left part and
 // goes on with the right part in the same call.
-void quickSort(TOrder& order, const TDynamicScoreRecArray& records, std::ptrdiff_t lo, std::ptrdiff_t hi)
+void quickSort(TOrder& order, const std::vector<TScoreRec>& records, std::ptrdiff_t lo, std::ptrdiff_t hi)
 {
     const auto at = [&](std::ptrdiff_t k) -> const TScoreRec& { return records[order[static_cast<std::size_t>(k)]]; };
     std::ptrdiff_t i = 0;
@@ -75,7 +75,7 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
     return 0;
 }
 
-std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records)
+std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records)
 {
     TOrder order(records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -84,7 +84,7 @@ std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records)
     return order;
 }
 
-void permuteScoreRecs(TDynamicScoreRecArray& records, const std::vector<std::size_t>& order)
+void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order)
 {
     // Follows each cycle of the permutation once, moving every record exactly once.
     std::vector<bool> placed(records.size());
@@ -111,7 +111,7 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
     return inverse;
 }
 
-void writeScoreReport(const TDynamicScoreRecArray& ranked, TFileWriter& out)
+void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
 {
     // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
     // call per line: a report can hold hundreds of thousands of lines.

@@ -14,10 +14,10 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y);
 
 // The positions of the records in ranked order. The quicksort is not stable, and the order it
 // leaves equal percentages in is part of the ranking, so it is kept exactly as it is.
-std::vector<std::size_t> rankScoreRecs(const TDynamicScoreRecArray& records);
+std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records);
 
 // Rearranges records in place so that records[k] becomes the record that was at order[k].
-void permuteScoreRecs(TDynamicScoreRecArray& records, const std::vector<std::size_t>& order);
+void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order);
 
 // The order that undoes order: inverse[order[k]] = k.
 std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& order);
@@ -25,6 +25,6 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
 class TFileWriter;
 
 // Writes the report of ranked records: CR LF line ends, details as raw bytes.
-void writeScoreReport(const TDynamicScoreRecArray& ranked, TFileWriter& out);
+void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out);
 
 } // namespace brindle

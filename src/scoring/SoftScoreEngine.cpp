@@ -1,11 +1,61 @@
 #include "scoring/SoftScoreEngine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "common/TextHelpers.h"
 #include "scoring/MatchMarkerScorer.h"
 
 namespace brindle {
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+
+// Bit 8k + 7 set exactly where byte k of the eight at `at` is a space: no carry crosses bytes.
+std::uint64_t spaceBits(const char* at)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, 8);
+    const std::uint64_t spacesZeroed = bytes ^ (kOnes * ' ');
+    const std::uint64_t low7 = kOnes * 0x7F;
+    return ~(((spacesZeroed & low7) + low7) | spacesZeroed) & (kOnes * 0x80);
+}
+
+// The first space in [at, end), or end, eight bytes at a time; a text of eight bytes or more
+// (begin being its start) ends with a load that overlaps bytes already looked at.
+const char* findSpace(const char* begin, const char* at, const char* end)
+{
+    for (; end - at >= 8; at += 8)
+        if (const std::uint64_t spaces = spaceBits(at); spaces != 0)
+            return at + (std::countr_zero(spaces) >> 3);
+    if (at == end)
+        return end;
+    if (end - begin >= 8) {
+        const char* last = end - 8;
+        // Bytes before at may be spaces that were looked at before.
+        const std::uint64_t spaces = spaceBits(last) & (~std::uint64_t{0} << (8 * (at - last)));
+        return spaces != 0 ? last + (std::countr_zero(spaces) >> 3) : end;
+    }
+    while (at != end && *at != ' ')
+        ++at;
+    return at;
+}
+
+} // namespace
+
+void cutWords(std::string_view text, std::vector<std::string_view>& words)
+{
+    // Split(text, ' ', false), without a library call per space: tag names are a few short words.
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end;) {
+        const char* pieceEnd = findSpace(text.data(), at, end);
+        if (const std::string_view word = TrimView({at, static_cast<std::size_t>(pieceEnd - at)}); !word.empty())
+            words.push_back(word);
+        at = pieceEnd == end ? end : pieceEnd + 1;
+    }
+}
 
 void TScoreOperand::prepare(std::string_view trimmedText, bool compareWordByWord)
 {
@@ -36,11 +86,15 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
     }
 }
 
-std::int32_t TPreparedTerm::doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const
+std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string_view> others,
+                                      TSoftScoreEngine& engine) const
 {
     if (m_fast[k] != nullptr)
-        return m_fast[k]->doScore(other);
-    return engine.doScore(m_words[k], other, m_decayColumnWeights);
+        return m_fast[k]->bestScore(others);
+    std::int32_t best = 0;
+    for (const std::string_view other : others)
+        best = std::max(best, engine.doScore(m_words[k], other, m_decayColumnWeights));
+    return best;
 }
 
 TSoftScoreEngine::TSoftScoreEngine(TMatchMarkerScorer* literalScorer)
@@ -57,21 +111,22 @@ std::int32_t TSoftScoreEngine::scoreOperation(std::string_view a, std::string_vi
     return scorePrepared(m_first, m_second, options.decayColumnWeights);
 }
 
-// As scorePrepared, with the text's words taken as views straight from the text, once for
-// every word of the term: cutting again is cheaper than keeping a list.
+// As scorePrepared, with the text's words taken as views straight from the text, cut once for
+// all the words of the term.
 std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::string_view trimmedText,
                                               TSoftScoreOptions options)
 {
     if (term.empty() || trimmedText.empty())
         return 0;
+    m_textWords.clear();
+    if (options.compareWordByWord)
+        cutWords(trimmedText, m_textWords);
+    else
+        m_textWords.push_back(trimmedText);
     std::int32_t best = 0;
     std::int32_t total = 0;
     for (std::size_t k = 0; k < term.wordCount(); ++k) {
-        const auto compare = [&](std::string_view part) { best = std::max(best, term.doScore(k, part, *this)); };
-        if (options.compareWordByWord)
-            forEachWord(trimmedText, ' ', compare);
-        else
-            compare(trimmedText);
+        best = std::max(best, term.bestScore(k, m_textWords, *this));
         total = checkedAdd(total, best);
     }
     return total;

@@ -25,6 +25,9 @@ inline std::int32_t percentOfMaximum(std::int32_t result, std::int32_t maximum)
     return maximum > 0 ? checkedMul(result, 100) / maximum : 0;
 }
 
+// Appends the words of text as Split(text, ' ', keepEmpty false) gives them, as views into text.
+void cutWords(std::string_view text, std::vector<std::string_view>& words);
+
 // A trimmed text cut into words (or kept whole) and prepared for the kernel.
 class TScoreOperand
 {
@@ -52,8 +55,9 @@ public:
     bool empty() const { return m_words.empty(); }
     std::size_t wordCount() const { return m_words.size(); }
 
-    // doScore(word k of the term, other) for a trimmed, non-empty other.
-    std::int32_t doScore(std::size_t k, std::string_view other, TSoftScoreEngine& engine) const;
+    // The largest doScore(word k of the term, other) over the others (trimmed, non-empty); 0
+    // for none.
+    std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
 
 private:
     std::vector<std::string_view> m_words;
@@ -89,6 +93,7 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
+    std::vector<std::string_view> m_textWords;
 };
 
 } // namespace brindle

@@ -79,6 +79,33 @@ std::string prepareTraceFileName()
 
 } // namespace
 
+TDynamicScoreRecArray::TDynamicScoreRecArray(std::initializer_list<TScoreRec> records)
+    : m_records(std::make_shared<std::vector<TScoreRec>>(records))
+{
+}
+
+TDynamicScoreRecArray::TDynamicScoreRecArray(std::shared_ptr<std::vector<TScoreRec>> records,
+                                             std::shared_ptr<const void> texts)
+    : m_records(std::move(records))
+    , m_texts(std::move(texts))
+{
+}
+
+const std::vector<TScoreRec>& TDynamicScoreRecArray::records() const
+{
+    static const std::vector<TScoreRec> kNone;
+    return m_records ? *m_records : kNone;
+}
+
+std::vector<TScoreRec>& TDynamicScoreRecArray::ownRecords()
+{
+    if (!m_records)
+        m_records = std::make_shared<std::vector<TScoreRec>>();
+    else if (m_records.use_count() > 1)
+        m_records = std::make_shared<std::vector<TScoreRec>>(*m_records);
+    return *m_records;
+}
+
 TSoftScoreRedux::TSoftScoreRedux()
 {
     if constexpr (traceSoftSearch) {
@@ -87,6 +114,7 @@ TSoftScoreRedux::TSoftScoreRedux()
         m_literalScorer = std::make_unique<TMatchMarkerScorer>(m_trace.get());
     }
     m_engines.push_back(std::make_unique<TSoftScoreEngine>(m_literalScorer.get()));
+    m_preparedTerm = std::make_unique<TPreparedTerm>();
 }
 
 TSoftScoreRedux::~TSoftScoreRedux() = default;
@@ -117,9 +145,25 @@ std::int32_t TSoftScoreRedux::score(std::string_view a, std::string_view b, std:
     pctMaxScore = 0;
     const TSoftScoreOptions current = options();
     const std::int32_t maximum = maximumFor(a, current);
-    const std::int32_t result = m_engines[0]->scoreOperation(a, b, current);
+    const std::int32_t result = traceSoftSearch ? m_engines[0]->scoreOperation(a, b, current)
+                                                : m_engines[0]->scoreOperation(preparedTerm(a, current), b, current);
     pctMaxScore = percentOfMaximum(result, maximum);
     return result;
+}
+
+const TPreparedTerm& TSoftScoreRedux::preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options)
+{
+    // A caller scoring many texts one call at a time asks for the same term over and over.
+    if (!m_preparedTermValid || trimmedTerm != m_preparedTermText || options.decayColumnWeights != m_preparedTermDecay
+        || options.compareWordByWord != m_preparedTermByWords) {
+        m_preparedTermValid = false;
+        m_preparedTermText.assign(trimmedTerm);
+        m_preparedTermDecay = options.decayColumnWeights;
+        m_preparedTermByWords = options.compareWordByWord;
+        m_preparedTerm->prepare(m_preparedTermText, options);
+        m_preparedTermValid = true;
+    }
+    return *m_preparedTerm;
 }
 
 std::int32_t TSoftScoreRedux::scoreAndStore(std::string_view a, std::string_view b, std::string_view details)
@@ -135,7 +179,7 @@ void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std
     if (pctMaxScore < minPctMaxScore)
         return;
     restoreInsertionOrder();
-    m_scores.push_back(TScoreRec{score, pctMaxScore, m_details.store(details)});
+    m_scores.push_back(TScoreRec{score, pctMaxScore, m_details->store(details)});
 }
 
 void TSoftScoreRedux::addScore(const TScoreRec& rec)
@@ -149,41 +193,51 @@ void TSoftScoreRedux::reserveScores(std::size_t count)
     m_scores.reserve(m_scores.size() + count);
 }
 
-const TDynamicScoreRecArray& TSoftScoreRedux::getSortedScoresArray()
+TDynamicScoreRecArray TSoftScoreRedux::getSortedScoresArray()
 {
-    if (m_scores.empty() || !m_sortedScores.empty())
-        return m_sortedScores;
+    rankedScores();
+    return {m_sortedScores, m_details};
+}
+
+const std::vector<TScoreRec>& TSoftScoreRedux::rankedScores()
+{
+    if (m_sortedScores)
+        return *m_sortedScores;
     m_rankOrder = rankScoreRecs(m_scores);
     permuteScoreRecs(m_scores, m_rankOrder);
-    m_sortedScores = std::move(m_scores);
+    m_sortedScores = std::make_shared<std::vector<TScoreRec>>(std::move(m_scores));
     m_scores.clear();
-    return m_sortedScores;
+    return *m_sortedScores;
 }
 
 void TSoftScoreRedux::restoreInsertionOrder()
 {
-    if (m_sortedScores.empty())
+    if (!m_sortedScores)
         return;
-    m_scores = std::move(m_sortedScores);
-    m_sortedScores.clear();
+    // A ranking that a caller still holds stays as it is.
+    if (m_sortedScores.use_count() == 1)
+        m_scores = std::move(*m_sortedScores);
+    else
+        m_scores = *m_sortedScores;
+    m_sortedScores.reset();
     permuteScoreRecs(m_scores, inversePermutation(m_rankOrder));
     m_rankOrder.clear();
 }
 
 TDynamicScoreRecArray TSoftScoreRedux::scores() const
 {
-    if (m_sortedScores.empty())
-        return m_scores;
-    TDynamicScoreRecArray inserted(m_sortedScores.size());
-    for (std::size_t k = 0; k < m_sortedScores.size(); ++k)
-        inserted[m_rankOrder[k]] = m_sortedScores[k];
-    return inserted;
+    if (!m_sortedScores)
+        return {std::make_shared<std::vector<TScoreRec>>(m_scores), m_details};
+    auto inserted = std::make_shared<std::vector<TScoreRec>>(m_sortedScores->size());
+    for (std::size_t k = 0; k < m_sortedScores->size(); ++k)
+        (*inserted)[m_rankOrder[k]] = (*m_sortedScores)[k];
+    return {inserted, m_details};
 }
 
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
 {
     TFileWriter out(fileName, "TSoftScoreRedux.writeScoresToFile");
-    writeScoreReport(getSortedScoresArray(), out);
+    writeScoreReport(rankedScores(), out);
     out.close();
 }
 
@@ -231,8 +285,7 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     const TSoftScoreOptions current = options();
     const std::string_view trimmedTerm = TrimView(term);
     const std::int32_t maximum = maximumFor(trimmedTerm, current);
-    TPreparedTerm prepared;
-    prepared.prepare(trimmedTerm, current);
+    const TPreparedTerm& prepared = preparedTerm(trimmedTerm, current);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
         for (std::size_t k = first; k < end; ++k) {
             scores[k] = engine.scoreOperation(prepared, TrimView(texts[k]), current);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,8 +19,9 @@ namespace brindle {
 // the search term's maximum (0 when the maximum is 0; above 100 is possible), and the text
 // stored with it (the search stores the tag's full name).
 //
-// details views the scorer's own copy of the text: a record taken from a scorer is valid as
-// long as that scorer lives. Copy the text to keep it longer.
+// details views the scorer's own copy of the text, which every TDynamicScoreRecArray the
+// scorer hands out keeps alive: a record is readable as long as its scorer or an array holding
+// it lives. TScoreRecHolder keeps a record on its own.
 struct TScoreRec
 {
     std::int32_t score = 0;
@@ -29,7 +31,49 @@ struct TScoreRec
     bool operator==(const TScoreRec&) const = default;
 };
 
-using TDynamicScoreRecArray = std::vector<TScoreRec>;
+// A list of results. Copies share the records until one of them is changed, so handing out
+// a ranking of hundreds of thousands of results copies nothing; and an array that a scorer
+// hands out keeps the texts its records view alive, so it stays readable, unchanged, after
+// later stores and after the scorer is freed.
+class TDynamicScoreRecArray
+{
+public:
+    using value_type = TScoreRec;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<TScoreRec>::const_iterator;
+    using iterator = const_iterator;
+
+    TDynamicScoreRecArray() = default;
+    TDynamicScoreRecArray(std::initializer_list<TScoreRec> records);
+    template <class Iterator>
+    TDynamicScoreRecArray(Iterator first, Iterator last)
+        : m_records(std::make_shared<std::vector<TScoreRec>>(first, last))
+    {
+    }
+    // The records, and the owner of the texts they view.
+    TDynamicScoreRecArray(std::shared_ptr<std::vector<TScoreRec>> records, std::shared_ptr<const void> texts);
+
+    std::size_t size() const { return m_records ? m_records->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return records().begin(); }
+    const_iterator end() const { return records().end(); }
+    const TScoreRec& operator[](std::size_t k) const { return (*m_records)[k]; }
+
+    TScoreRec& operator[](std::size_t k) { return ownRecords()[k]; }
+    void push_back(const TScoreRec& rec) { ownRecords().push_back(rec); }
+
+    friend bool operator==(const TDynamicScoreRecArray& x, const TDynamicScoreRecArray& y)
+    {
+        return x.records() == y.records();
+    }
+
+private:
+    const std::vector<TScoreRec>& records() const;
+    std::vector<TScoreRec>& ownRecords();
+
+    std::shared_ptr<std::vector<TScoreRec>> m_records;
+    std::shared_ptr<const void> m_texts;
+};
 
 // Owns a full copy of one result, its text included, for callers that keep a result longer
 // than the scorer that stored it.
@@ -54,6 +98,7 @@ private:
 class TBatchWorkers;
 class TMatchMarkerScorer;
 class TSoftScoreEngine;
+class TPreparedTerm;
 class TSoftSearchTrace;
 struct TSoftScoreOptions;
 
@@ -94,9 +139,10 @@ public:
     // never filled are never touched.
     void reserveScores(std::size_t count);
 
-    // The stored results ranked by falling percentage. The array stays valid until the next
-    // stored result; two rankings without a store between them return the same array.
-    const TDynamicScoreRecArray& getSortedScoresArray();
+    // The stored results ranked by falling percentage: the caller's own array, which later
+    // stores and the scorer's end leave as it is. Two rankings without a store between them give
+    // the same array; the ranking itself is made once.
+    TDynamicScoreRecArray getSortedScoresArray();
 
     // Writes the report of the ranking to fileName, replacing any file there. Raises an
     // EBrindleError naming the file and the reason when it cannot be created or written.
@@ -134,17 +180,21 @@ private:
 
     TSoftScoreOptions options() const;
     std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
+    const TPreparedTerm& preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     TBatchWorkers* batchWorkers();
 
     void restoreInsertionOrder();
+    const std::vector<TScoreRec>& rankedScores();
 
     // The stored results are held once: in insertion order in m_scores until a ranking moves
-    // them, in ranked order, into m_sortedScores; the next store moves them back. A search can
-    // store hundreds of thousands of results, so they are never copied.
-    TDynamicScoreRecArray m_scores;
-    TDynamicScoreRecArray m_sortedScores;
+    // them, in ranked order, into m_sortedScores; the next store moves them back, or copies
+    // them when a caller still holds the ranking. A search can store hundreds of thousands of
+    // results, so they are not copied otherwise.
+    std::vector<TScoreRec> m_scores;
+    std::shared_ptr<std::vector<TScoreRec>> m_sortedScores; // null while there is no ranking
     std::vector<std::size_t> m_rankOrder; // m_sortedScores[k] was stored as number m_rankOrder[k]
-    TTextArena m_details; // the stored results' details
+    // The stored results' details; every record shares its ownership.
+    std::shared_ptr<TTextArena> m_details = std::make_shared<TTextArena>();
     std::string m_logFileName;
     std::unique_ptr<TSoftSearchTrace> m_trace;
     std::unique_ptr<TMatchMarkerScorer> m_literalScorer;
@@ -154,6 +204,13 @@ private:
     bool m_workersChecked = false;
     // The maximum depends on the term and the two comparison options only; one map per setting.
     std::array<TMaximumByTerm, 4> m_maximumByTerm;
+    // The last term prepared for scoring, with the options it was prepared for; its words view
+    // m_preparedTermText.
+    std::unique_ptr<TPreparedTerm> m_preparedTerm;
+    std::string m_preparedTermText;
+    bool m_preparedTermDecay = false;
+    bool m_preparedTermByWords = false;
+    bool m_preparedTermValid = false;
 };
 
 } // namespace brindle

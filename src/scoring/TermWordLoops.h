@@ -1,10 +1,18 @@
 #pragma once
 
-// The scoring loops of TTermWordScorer, written once for any window of row sums. Each vector
-// width has its own source file, compiled for its own instruction set; everything here sits in
-// an unnamed namespace so that no copy built for wider vectors can stand in for another.
+// The scoring loops of TTermWordScorer, written once for any vector of 32-bit lanes. Each
+// vector width has its own source file, compiled for its own instruction set; everything here
+// sits in an unnamed namespace so that no copy built for wider vectors can stand in for another.
+//
+// Lane k of a vector holds the weighted score of row first + k, in millionths. A row is scored
+// column by column as [matches in this row] + [matches in this row or the row before], each
+// term counting the column's weight; the vector of rows is built from compares of one byte of
+// the word, broadcast, against the term loaded at the offset that puts each row's partner in
+// its lane. No branch depends on the bytes and nothing is stored.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scoring/TermWordTables.h"
@@ -12,71 +20,92 @@
 namespace brindle::termword {
 namespace {
 
-constexpr std::int32_t kWholePoint = 1000000;
+// A broadcast word byte for a position outside the word: equal to no lane of the term tables.
+constexpr std::uint32_t kWordPadding = 0x00000200;
 
-inline std::int32_t larger(std::int32_t a, std::int32_t b)
+// Adds the rows' values of word column c: row r pairs it with S[c - r + s - 1], held at
+// reversed[r - c], and the row before with reversed[r - 1 - c].
+template <class V>
+typename V::Lanes addWordColumn(typename V::Lanes sums, const std::uint32_t* reversed, std::ptrdiff_t first,
+                                std::ptrdiff_t c, unsigned char byte, typename V::Lanes weight)
 {
-    return a < b ? b : a;
+    const auto splat = V::splatByte(byte);
+    const auto now = V::equal(splat, V::load(reversed + (first - c)));
+    const auto before = V::equal(splat, V::load(reversed + (first - c - 1)));
+    sums = V::addWhere(sums, now, weight);
+    return V::addWhere(sums, V::either(now, before), weight);
 }
 
-// The term is S and the word L. At byte j, lane k holds row q = (|L| - 1 - j) + k - 1 counted
-// from the last row down: the byte's pairs with term positions i land in lanes i + 1 (own row)
-// and i (next row). Lane 0 after the last byte is the row after the last one, which does not
-// exist.
-template <class Window>
-std::int32_t scoreTermShorter(const TTermWordTables& t, std::string_view word)
+// The term is S (length s), the word L (length l); row r puts S[i] over L[i + r - (s - 1)].
+// Rows first to first + lanes - 1 reach columns first - s to first + lanes - 1 only.
+template <class V>
+void scoreTermShorter(const TTermWordTables& t, std::string_view word, typename V::Lanes& best)
 {
-    Window window;
-    std::int32_t best = 0;
-    for (std::size_t j = 0;; ++j) {
-        const std::uint8_t byteClass = t.byteClass[static_cast<unsigned char>(word[j])];
-        // TTermWordTables::columnWeight, spelled out: no inline function shared with the other
-        // vector width may be called from here.
-        const std::int32_t weight = j < t.leadWeights.size() ? t.leadWeights[j] : t.tailWeight;
-        window.addMasked(t.ownRow[byteClass], 2 * weight);
-        window.addMasked(t.nextRow[byteClass], weight);
-        if (j + 1 == word.size())
-            break;
-        best = larger(best, window.topLane());
-        window.moveOn();
+    const auto s = static_cast<std::ptrdiff_t>(t.length);
+    const auto l = static_cast<std::ptrdiff_t>(word.size());
+    const std::ptrdiff_t rows = s + l - 1;
+    const std::uint32_t* reversed = t.reversed.data() + TTermWordTables::kReversedBefore;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(word.data());
+    constexpr auto kLead = static_cast<std::ptrdiff_t>(TTermWordTables::kLeadColumns);
+    const auto tailWeight = V::splat(t.tailWeight);
+    for (std::ptrdiff_t first = 0; first < rows; first += V::kLanes) {
+        auto sums = V::zero();
+        const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, first - s);
+        const std::ptrdiff_t end = std::min(l, first + V::kLanes);
+        std::ptrdiff_t c = begin;
+        for (; c < std::min(end, kLead); ++c)
+            sums = addWordColumn<V>(sums, reversed, first, c, bytes[c],
+                                    V::splat(t.leadWeights[static_cast<std::size_t>(c)]));
+        for (; c < end; ++c)
+            sums = addWordColumn<V>(sums, reversed, first, c, bytes[c], tailWeight);
+        best = V::keepLarger(best, sums, static_cast<std::size_t>(std::min<std::ptrdiff_t>(V::kLanes, rows - first)));
     }
-    return larger(best, window.largest(1)) / kWholePoint;
 }
 
-// The word is S and the term L. At word byte i, lane k holds row r = (|S| - 1 - i) + k: the
-// byte's pairs with term positions j land in lanes j (own row) and j + 1 (next row), where a
-// column the previous byte matched stays as it is. The first byte's pair with the last term
-// position would reach the row after the last one, which does not exist.
-template <class Window>
-std::int32_t scoreWordShorter(const TTermWordTables& t, std::string_view word)
+// The word is S (length s), the term L (length l); row r pairs S[i] with term column
+// j = i + r - (s - 1), and the row before pairs S[i + 1] with that same column. i = -1 stands
+// for the column left of S that only the row before reaches.
+template <class V>
+void scoreWordShorter(const TTermWordTables& t, std::string_view word, typename V::Lanes& best)
 {
-    Window window;
-    std::int32_t best = 0;
-    std::uint8_t previousClass = 0;
-    for (std::size_t i = 0;; ++i) {
-        const std::uint8_t byteClass = t.byteClass[static_cast<unsigned char>(word[i])];
-        window.addLanes(t.ownRowWeights[byteClass]);
-        window.addExcept(t.nextRowWeights[byteClass], t.nextRowMatches[previousClass],
-                         i == 0 ? t.beyondLastRow : t.allLanes);
-        previousClass = byteClass;
-        if (i + 1 == word.size())
-            break;
-        best = larger(best, window.topLane());
-        window.moveOn();
+    const auto s = static_cast<std::ptrdiff_t>(word.size());
+    const auto l = static_cast<std::ptrdiff_t>(t.length);
+    const std::ptrdiff_t rows = s + l - 1;
+    const std::uint32_t* forward = t.forward.data() + TTermWordTables::kForwardBefore;
+    const std::int32_t* weights = t.forwardWeights.data() + TTermWordTables::kForwardBefore;
+    const auto padding = V::splat(static_cast<std::int32_t>(kWordPadding));
+    for (std::ptrdiff_t first = 0; first < rows; first += V::kLanes) {
+        auto sums = V::zero();
+        auto byte = padding;
+        for (std::ptrdiff_t i = -1; i < s; ++i) {
+            const auto next
+                = i + 1 < s ? V::splatByte(static_cast<unsigned char>(word[static_cast<std::size_t>(i + 1)])) : padding;
+            const std::ptrdiff_t j = first + i - (s - 1);
+            const auto column = V::load(forward + j);
+            const auto weight = V::load(weights + j);
+            const auto now = V::equal(byte, column);
+            sums = V::addWhere(sums, now, weight);
+            sums = V::addWhere(sums, V::either(now, V::equal(next, column)), weight);
+            byte = next;
+        }
+        best = V::keepLarger(best, sums, static_cast<std::size_t>(std::min<std::ptrdiff_t>(V::kLanes, rows - first)));
     }
-    return larger(best, window.largest(0)) / kWholePoint;
 }
 
-// The window needs a lane for every term position and one more; a short term word makes do
-// with the smaller window.
-template <class Small, class Large>
-std::int32_t doScoreWith(const TTermWordTables& t, std::string_view word)
+// The best row of the term word against any of the words, in whole points: the best row
+// truncated is the best truncated row. The rows stay in vectors until the last word is done.
+template <class V>
+std::int32_t bestScoreWith(const TTermWordTables& t, std::span<const std::string_view> words)
 {
-    // The shorter text slides over the longer one; of two equally long texts the term slides.
-    const bool wordShorter = word.size() < t.length;
-    if (t.length < Small::kLanes)
-        return wordShorter ? scoreWordShorter<Small>(t, word) : scoreTermShorter<Small>(t, word);
-    return wordShorter ? scoreWordShorter<Large>(t, word) : scoreTermShorter<Large>(t, word);
+    auto best = V::zero();
+    for (const std::string_view word : words) {
+        // The shorter text slides over the longer one; of two equally long texts the term slides.
+        if (word.size() < t.length)
+            scoreWordShorter<V>(t, word, best);
+        else
+            scoreTermShorter<V>(t, word, best);
+    }
+    return V::largest(best) / TTermWordTables::kWholePoint;
 }
 
 } // namespace

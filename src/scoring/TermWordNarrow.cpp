@@ -9,68 +9,36 @@
 namespace brindle::termword {
 namespace {
 
-// A window of 4 * Groups lanes of row sums.
-template <std::size_t Groups>
-struct NarrowWindow
+struct NarrowVectors
 {
-    static constexpr std::size_t kLanes = 4 * Groups;
+    static constexpr std::ptrdiff_t kLanes = 4;
+    using Lanes = __m128i;
 
-    __m128i group[Groups];
-
-    NarrowWindow()
+    static Lanes zero() { return _mm_setzero_si128(); }
+    static Lanes splat(std::int32_t value) { return _mm_set1_epi32(value); }
+    static Lanes splatByte(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static Lanes load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+    static Lanes equal(Lanes a, Lanes b) { return _mm_cmpeq_epi32(a, b); }
+    static Lanes either(Lanes a, Lanes b) { return _mm_or_si128(a, b); }
+    static Lanes addWhere(Lanes sums, Lanes where, Lanes weight)
     {
-        for (__m128i& g : group)
-            g = _mm_setzero_si128();
+        return _mm_add_epi32(sums, _mm_and_si128(where, weight));
     }
 
-    static __m128i load(const TTermWordTables::Lanes& lanes, std::size_t g)
+    // Row sums are never negative, so zeroing the lanes past the last row keeps them out.
+    static Lanes keepLarger(Lanes best, Lanes sums, std::size_t validLanes)
     {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data() + 4 * g));
+        alignas(16) static constexpr std::int32_t kValid[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+        sums = _mm_and_si128(sums, load(kValid + 4 - validLanes));
+        const __m128i larger = _mm_cmpgt_epi32(sums, best);
+        return _mm_or_si128(_mm_and_si128(larger, sums), _mm_andnot_si128(larger, best));
     }
 
-    // lanes & value, added lane by lane.
-    void addMasked(const TTermWordTables::Lanes& lanes, std::int32_t value)
+    static std::int32_t largest(Lanes v)
     {
-        const __m128i broadcast = _mm_set1_epi32(value);
-        for (std::size_t g = 0; g < Groups; ++g)
-            group[g] = _mm_add_epi32(group[g], _mm_and_si128(load(lanes, g), broadcast));
-    }
-
-    void addLanes(const TTermWordTables::Lanes& lanes)
-    {
-        for (std::size_t g = 0; g < Groups; ++g)
-            group[g] = _mm_add_epi32(group[g], load(lanes, g));
-    }
-
-    // lanes & ~except & keep, added lane by lane.
-    void addExcept(const TTermWordTables::Lanes& lanes, const TTermWordTables::Lanes& except,
-                   const TTermWordTables::Lanes& keep)
-    {
-        for (std::size_t g = 0; g < Groups; ++g) {
-            const __m128i value = _mm_and_si128(_mm_andnot_si128(load(except, g), load(lanes, g)), load(keep, g));
-            group[g] = _mm_add_epi32(group[g], value);
-        }
-    }
-
-    std::int32_t topLane() const { return _mm_cvtsi128_si32(_mm_shuffle_epi32(group[Groups - 1], 0xFF)); }
-
-    // Every lane moves up by one; the top lane leaves, lane 0 starts at zero.
-    void moveOn()
-    {
-        for (std::size_t g = Groups - 1; g > 0; --g)
-            group[g] = _mm_or_si128(_mm_slli_si128(group[g], 4), _mm_srli_si128(group[g - 1], 12));
-        group[0] = _mm_slli_si128(group[0], 4);
-    }
-
-    std::int32_t largest(std::size_t fromLane) const
-    {
-        alignas(16) std::int32_t lanes[kLanes];
-        for (std::size_t g = 0; g < Groups; ++g)
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * g), group[g]);
-        std::int32_t best = lanes[fromLane];
-        for (std::size_t k = fromLane + 1; k < kLanes; ++k)
-            best = larger(best, lanes[k]);
-        return best;
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+        return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
     }
 };
 
@@ -81,9 +49,9 @@ bool narrowVectorsAvailable()
     return true;
 }
 
-std::int32_t doScoreNarrow(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreNarrow(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWith<NarrowWindow<2>, NarrowWindow<4>>(tables, word);
+    return bestScoreWith<NarrowVectors>(tables, words);
 }
 
 } // namespace brindle::termword
@@ -98,7 +66,7 @@ bool narrowVectorsAvailable()
     return false;
 }
 
-std::int32_t doScoreNarrow(const TTermWordTables&, std::string_view)
+std::int32_t bestScoreNarrow(const TTermWordTables&, std::span<const std::string_view>)
 {
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scoring/TermWordTables.h"
@@ -11,18 +12,13 @@ namespace brindle {
 // the term word worked out once. A search compares every word of every tag with the term's
 // words, so this is where it spends its time.
 //
-// A row's score is a sum over matching character pairs: when S[i] == L[j] in alignment d
-// (d = j - i), column j is worth 2 in row d, and 1 in row d + 1 unless S[i - 1] == L[j] makes it
-// worth 2 there already. Each pair adds its column's weight, in exact millionths, to its rows;
-// the best row is truncated to whole points at the end. Truncating the exact sum equals
-// truncating the extended-precision sum (see SoftScoreKernel.h), so the results are those of
-// the full procedure.
-//
-// The other word is read one byte at a time. The row sums the byte can still reach sit in a
-// window of sixteen lanes, which moves on by one row per byte; a lane leaving the window holds
-// a finished row. For every byte, a table row per rule says which term positions it matches
-// and is added to the window as a whole: no branch depends on the bytes, and nothing goes
-// through memory but the tables.
+// Every row (alignment) is scored at once, a vector lane per row: a column is worth
+// [matches in this row] + [matches in this row or the row before], each counting the column's
+// weight in exact millionths, and the best row is truncated to whole points at the end.
+// Truncating the exact sum equals truncating the extended-precision sum (see
+// SoftScoreKernel.h), and truncating the best row equals taking the best truncated row, so
+// the results are those of the full procedure. The work per pair is the word's length times
+// the number of vectors the rows fill; the word is never copied.
 class TTermWordScorer
 {
 public:
@@ -35,16 +31,17 @@ public:
     void prepare(std::string_view termWord, bool decayColumnWeights);
 
     // doScore(term word, word) for a trimmed, non-empty word of any length.
-    std::int32_t doScore(std::string_view word) const
-    {
-        return m_wide ? termword::doScoreWide(m_tables, word) : termword::doScoreNarrow(m_tables, word);
-    }
+    std::int32_t doScore(std::string_view word) const { return m_bestScore(m_tables, {&word, 1}); }
+
+    // The largest doScore(term word, word) over the words, 0 for none.
+    std::int32_t bestScore(std::span<const std::string_view> words) const { return m_bestScore(m_tables, words); }
 
     const TTermWordTables& tables() const { return m_tables; }
 
 private:
     TTermWordTables m_tables;
-    bool m_wide = false;
+    // The widest loops this processor runs.
+    std::int32_t (*m_bestScore)(const TTermWordTables&, std::span<const std::string_view>) = termword::bestScoreNarrow;
 };
 
 } // namespace brindle

@@ -2,18 +2,25 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace brindle {
 
-// What a TTermWordScorer knows of its term word, laid out for vector loads. Lanes are row
-// sums in millionths of a point, sixteen of them.
+// What a TTermWordScorer knows of its term word, laid out for vector loads at any offset. Each
+// term byte is held in a 32-bit lane four times over, as a byte broadcast to a whole vector
+// reads in every lane; the lanes around the term hold kTermPadding, which no such lane equals.
 struct TTermWordTables
 {
-    static constexpr std::size_t kLanes = 16;
-    static constexpr std::size_t kMaxTermWord = kLanes - 1;
-    static constexpr std::size_t kClasses = kMaxTermWord + 1;
-    using Lanes = std::array<std::int32_t, kLanes>;
+    static constexpr std::size_t kMaxTermWord = 15;
+    // Column weights in millionths: 1, 0.9, ..., 0.9^6, then 0.5 from the eighth column on;
+    // every column weighs one point when the weights do not decay.
+    static constexpr std::size_t kLeadColumns = 7;
+    static constexpr std::int32_t kWholePoint = 1000000;
+    static constexpr std::uint32_t kTermPadding = 0x00000100;
+
+    static constexpr std::size_t kForwardBefore = 16;
+    static constexpr std::size_t kReversedBefore = 32;
 
     std::int32_t columnWeight(std::size_t column) const
     {
@@ -21,32 +28,28 @@ struct TTermWordTables
     }
 
     std::size_t length = 0;
-    std::array<std::int32_t, 7> leadWeights{}; // millionths, columns 0 to 6
-    std::int32_t tailWeight = 0; // millionths, every later column
-    // The term's bytes are numbered 1, 2, ... in order of first appearance; 0 is any other byte.
-    std::array<std::uint8_t, 256> byteClass{};
-    // By byte class, when the term is the shorter text (lane = row offset + 1 for the pair's
-    // own row, row offset for the next row):
-    alignas(32) std::array<Lanes, kClasses> ownRow{}; // -1 at lane i + 1 where term[i] is the byte
-    alignas(32) std::array<Lanes, kClasses> nextRow{}; // -1 at lane i where it is, and term[i - 1] is not
-    // By byte class, when the word is the shorter text (lane = term position j, or j + 1 for
-    // the next row), the weight of term column j where term[j] is the byte:
-    alignas(32) std::array<Lanes, kClasses> ownRowWeights{}; // twice the weight at lane j
-    alignas(32) std::array<Lanes, kClasses> nextRowWeights{}; // the weight at lane j + 1
-    alignas(32) std::array<Lanes, kClasses> nextRowMatches{}; // -1 at lane j + 1
-    alignas(32) Lanes beyondLastRow{}; // -1 but at the lane of the row after the last one
-    alignas(32) Lanes allLanes{}; // -1 everywhere
+    std::array<std::int32_t, kLeadColumns> leadWeights{};
+    std::int32_t tailWeight = 0;
+    // forward[kForwardBefore + j] holds term[j]; forwardWeights at the same place the weight of
+    // term column j (0 before the term).
+    alignas(64) std::array<std::uint32_t, 64> forward{};
+    alignas(64) std::array<std::int32_t, 64> forwardWeights{};
+    // reversed[kReversedBefore + k] holds term[length - 1 - k].
+    alignas(64) std::array<std::uint32_t, 96> reversed{};
 };
 
 namespace termword {
 
-// doScore(term word, word) in whole points, with 128-bit vectors (every x86-64 processor) or
-// 256-bit ones (where the processor has them; see wideVectorsAvailable).
-std::int32_t doScoreNarrow(const TTermWordTables& tables, std::string_view word);
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word);
+// The largest doScore(term word, word) over the words (trimmed, non-empty; 0 for none), with
+// vectors of 128 bits (every x86-64 processor), 256 bits or 512 bits (where the processor has
+// them; see the availability checks).
+std::int32_t bestScoreNarrow(const TTermWordTables& tables, std::span<const std::string_view> words);
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words);
+std::int32_t bestScoreWidest(const TTermWordTables& tables, std::span<const std::string_view> words);
 
 bool narrowVectorsAvailable();
 bool wideVectorsAvailable();
+bool widestVectorsAvailable();
 
 } // namespace termword
 

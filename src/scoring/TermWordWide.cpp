@@ -10,78 +10,43 @@
 namespace brindle::termword {
 namespace {
 
-// A window of 8 * Registers lanes of row sums.
-template <std::size_t Registers>
-struct WideWindow
+struct WideVectors
 {
-    static constexpr std::size_t kLanes = 8 * Registers;
+    static constexpr std::ptrdiff_t kLanes = 8;
+    using Lanes = __m256i;
 
-    __m256i part[Registers];
-
-    WideWindow()
+    static Lanes zero() { return _mm256_setzero_si256(); }
+    static Lanes splat(std::int32_t value) { return _mm256_set1_epi32(value); }
+    static Lanes splatByte(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
+    static Lanes load(const void* at) { return _mm256_loadu_si256(static_cast<const __m256i*>(at)); }
+    static Lanes equal(Lanes a, Lanes b) { return _mm256_cmpeq_epi32(a, b); }
+    static Lanes either(Lanes a, Lanes b) { return _mm256_or_si256(a, b); }
+    static Lanes addWhere(Lanes sums, Lanes where, Lanes weight)
     {
-        for (__m256i& p : part)
-            p = _mm256_setzero_si256();
+        return _mm256_add_epi32(sums, _mm256_and_si256(where, weight));
     }
 
-    static __m256i load(const TTermWordTables::Lanes& lanes, std::size_t p)
+    // Row sums are never negative, so zeroing the lanes past the last row keeps them out.
+    static Lanes keepLarger(Lanes best, Lanes sums, std::size_t validLanes)
     {
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.data() + 8 * p));
+        alignas(32) static constexpr std::int32_t kValid[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+        return _mm256_max_epi32(best, _mm256_and_si256(sums, load(kValid + 8 - validLanes)));
     }
 
-    void addMasked(const TTermWordTables::Lanes& lanes, std::int32_t value)
+    static std::int32_t largest(Lanes v)
     {
-        const __m256i broadcast = _mm256_set1_epi32(value);
-        for (std::size_t p = 0; p < Registers; ++p)
-            part[p] = _mm256_add_epi32(part[p], _mm256_and_si256(load(lanes, p), broadcast));
-    }
-
-    void addLanes(const TTermWordTables::Lanes& lanes)
-    {
-        for (std::size_t p = 0; p < Registers; ++p)
-            part[p] = _mm256_add_epi32(part[p], load(lanes, p));
-    }
-
-    void addExcept(const TTermWordTables::Lanes& lanes, const TTermWordTables::Lanes& except,
-                   const TTermWordTables::Lanes& keep)
-    {
-        for (std::size_t p = 0; p < Registers; ++p) {
-            const __m256i value = _mm256_and_si256(_mm256_andnot_si256(load(except, p), load(lanes, p)), load(keep, p));
-            part[p] = _mm256_add_epi32(part[p], value);
-        }
-    }
-
-    std::int32_t topLane() const { return _mm256_extract_epi32(part[Registers - 1], 7); }
-
-    // Every lane moves up by one; the top lane leaves, lane 0 starts at zero.
-    void moveOn()
-    {
-        const __m256i upByOne = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-        __m256i carried = _mm256_setzero_si256();
-        for (std::size_t p = 0; p < Registers; ++p) {
-            const __m256i rotated = _mm256_permutevar8x32_epi32(part[p], upByOne);
-            part[p] = _mm256_blend_epi32(rotated, carried, 0x01);
-            carried = rotated;
-        }
-    }
-
-    std::int32_t largest(std::size_t fromLane) const
-    {
-        alignas(32) std::int32_t lanes[kLanes];
-        for (std::size_t p = 0; p < Registers; ++p)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes + 8 * p), part[p]);
-        std::int32_t best = lanes[fromLane];
-        for (std::size_t k = fromLane + 1; k < kLanes; ++k)
-            best = larger(best, lanes[k]);
-        return best;
+        __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+        m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xB1));
+        return _mm_cvtsi128_si32(m);
     }
 };
 
 } // namespace
 
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreWith<WideWindow<1>, WideWindow<2>>(tables, word);
+    return bestScoreWith<WideVectors>(tables, words);
 }
 
 } // namespace brindle::termword
@@ -90,9 +55,9 @@ std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
 
 namespace brindle::termword {
 
-std::int32_t doScoreWide(const TTermWordTables& tables, std::string_view word)
+std::int32_t bestScoreWide(const TTermWordTables& tables, std::span<const std::string_view> words)
 {
-    return doScoreNarrow(tables, word);
+    return bestScoreNarrow(tables, words);
 }
 
 } // namespace brindle::termword

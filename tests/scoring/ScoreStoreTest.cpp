@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,42 @@ TEST(ScoreStore, RankingIsKeptUntilTheNextStore)
     scorer.addScore(1, 90, "d");
     // Ranked anew from the storing order, so the two 50s no longer come out reversed.
     EXPECT_EQ(detailsInRankedOrder(scorer), "dcab");
+}
+
+// The window keeps the ranking after the search: the arrays the scorer hands out must stay
+// readable and unchanged after later stores and after the scorer is gone, whatever the caller
+// did with its own texts.
+TEST(ScoreStore, HandedOutArraysOutliveLaterStoresAndTheScorer)
+{
+    const std::string large(100000, 'x'); // a text too long for the scorer's usual blocks
+    auto scorer = std::make_unique<TSoftScoreRedux>();
+    std::string caller = "robotics";
+    scorer->addScore(11, 100, caller);
+    scorer->addScore(8, 72, large);
+    const TDynamicScoreRecArray& held = scorer->getSortedScoresArray();
+    const TDynamicScoreRecArray inserted = scorer->scores();
+    caller.assign("overwritten");
+    scorer->addScore(1, 90, "stored later");
+    EXPECT_EQ(detailsInRankedOrder(*scorer), "roboticsstored later" + large);
+    scorer.reset();
+
+    EXPECT_EQ(held, (TDynamicScoreRecArray{{11, 100, "robotics"}, {8, 72, large}}));
+    EXPECT_EQ(inserted, (TDynamicScoreRecArray{{11, 100, "robotics"}, {8, 72, large}}));
+}
+
+// A caller may change its copy of an array; the scorer's ranking and other copies stay as
+// they were.
+TEST(ScoreStore, ChangingACopyLeavesTheRankingAlone)
+{
+    TSoftScoreRedux scorer;
+    storeByPercentages(scorer, {50, 80});
+    TDynamicScoreRecArray mine = scorer.getSortedScoresArray();
+    const TDynamicScoreRecArray other = mine;
+    mine[0].pctMaxScore = 1;
+    mine.push_back({3, 3, "mine"});
+    EXPECT_EQ(other, (TDynamicScoreRecArray{{1, 80, "b"}, {0, 50, "a"}}));
+    EXPECT_EQ(scorer.getSortedScoresArray(), other);
+    EXPECT_EQ(mine.size(), 3u);
 }
 
 TEST(ScoreStore, ReportWithoutResults)

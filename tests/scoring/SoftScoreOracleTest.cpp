@@ -9,6 +9,7 @@
 #include "LiteralSoftScore.h"
 #include "common/BrindleError.h"
 #include "scoring/MatchMarkerScorer.h"
+#include "scoring/SoftScoreEngine.h"
 #include "scoring/SoftScoreKernel.h"
 #include "scoring/SoftScoreRedux.h"
 #include "scoring/TermWordScorer.h"
@@ -231,14 +232,64 @@ TEST(SoftScoreOracle, TermWordScorerMatchesTheLiteralProcedure)
                     scorer.prepare(term, decay);
                     const std::int32_t expected = literal::doScore(term, word, decay);
                     ASSERT_EQ(scorer.doScore(word), expected);
-                    // Both vector widths, whichever this processor picks for doScore.
-                    ASSERT_EQ(termword::doScoreNarrow(scorer.tables(), word), expected);
+                    // Every vector width this processor has, whichever doScore picks.
+                    const std::string_view one[] = {word};
+                    ASSERT_EQ(termword::bestScoreNarrow(scorer.tables(), one), expected);
                     if (termword::wideVectorsAvailable()) {
-                        ASSERT_EQ(termword::doScoreWide(scorer.tables(), word), expected);
+                        ASSERT_EQ(termword::bestScoreWide(scorer.tables(), one), expected);
+                    }
+                    if (termword::widestVectorsAvailable()) {
+                        ASSERT_EQ(termword::bestScoreWidest(scorer.tables(), one), expected);
                     }
                 }
             }
         }
+    }
+}
+
+// A tag's words are scored against a term word in one call that keeps every row in vectors
+// until the last word: the best of them, as word-by-word scoring takes it.
+TEST(SoftScoreOracle, TermWordScorerTakesTheBestOfSeveralWords)
+{
+    RandomTexts random(53);
+    TTermWordScorer scorer;
+    for (int list = 0; list < 600; ++list) {
+        const std::string term(
+            literal::trim(random.text("abcr ", 1 + static_cast<std::size_t>(list) % TTermWordScorer::kMaxTermWord)));
+        std::vector<std::string> owned;
+        for (int k = list % 5; k > 0; --k)
+            owned.emplace_back(literal::trim(random.text("abcr\x80", random.length() + 1)));
+        std::erase_if(owned, [](const std::string& word) { return word.empty(); });
+        const std::vector<std::string_view> words(owned.begin(), owned.end());
+        if (!TTermWordScorer::fits(term))
+            continue;
+        const bool decay = list % 2 == 0;
+        std::int32_t expected = 0;
+        for (const std::string_view word : words)
+            expected = std::max(expected, literal::doScore(term, word, decay));
+        scorer.prepare(term, decay);
+        ASSERT_EQ(scorer.bestScore(words), expected) << "term '" << term << "', list " << list;
+        ASSERT_EQ(termword::bestScoreNarrow(scorer.tables(), words), expected) << list;
+        if (termword::wideVectorsAvailable()) {
+            ASSERT_EQ(termword::bestScoreWide(scorer.tables(), words), expected) << list;
+        }
+    }
+}
+
+// The search cuts every tag into words eight bytes at a time; spaces next to '!' (one above a
+// space) and blanks that are not spaces are where a byte-parallel search goes wrong.
+TEST(SoftScoreOracle, CutWordsMatchesSplit)
+{
+    RandomTexts random(11);
+    for (int k = 0; k < 5000; ++k) {
+        const std::string text = random.text(k % 2 == 0 ? " !a"
+                                                        : " \t!\x80"
+                                                          "b",
+                                             random.length());
+        SCOPED_TRACE("'" + text + "'");
+        std::vector<std::string_view> words;
+        cutWords(text, words);
+        ASSERT_EQ(words, literal::words(text));
     }
 }
 
