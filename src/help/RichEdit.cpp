@@ -48,6 +48,26 @@ void TRichEdit::setScrollBars(TScrollStyle style)
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+QRect TRichEdit::getClientRect() const
+{
+    const QSize viewportSize = viewport()->size();
+    return {0, 0, viewportSize.width() + m_textMargins.left() + m_textMargins.right(),
+            viewportSize.height() + m_textMargins.top() + m_textMargins.bottom()};
+}
+
+QRect TRichEdit::getTextRect() const
+{
+    return getClientRect().marginsRemoved(m_textMargins);
+}
+
+void TRichEdit::setTextRect(const QRect& rect)
+{
+    const QRect client = getClientRect();
+    m_textMargins = QMargins(rect.left() - client.left(), rect.top() - client.top(), client.right() - rect.right(),
+                             client.bottom() - rect.bottom());
+    setViewportMargins(m_textMargins);
+}
+
 // A link opens when the button goes up over the anchor it went down on, so that a selection
 // dragged across a link does not open it. The reader makes anchors only of web and mail
 // addresses.
@@ -55,6 +75,10 @@ void TRichEdit::mousePressEvent(QMouseEvent* event)
 {
     m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
     QTextEdit::mousePressEvent(event);
+    if (OnMouseDown) {
+        const QPoint at = event->position().toPoint();
+        OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    }
 }
 
 void TRichEdit::mouseMoveEvent(QMouseEvent* event)

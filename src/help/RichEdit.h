@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include <QRect>
 #include <QTextEdit>
 
 #include "help/HelpTextBox.h"
@@ -19,6 +21,10 @@ enum class TScrollStyle
 // The rich text box of the help panels: a QTextEdit that takes RTF through our own reader,
 // remembers the name of the document it shows, and opens the web and mail links of that
 // document when they are clicked.
+class TRichEdit;
+using TMouseEvent
+    = std::function<void(TRichEdit* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+
 class TRichEdit : public QTextEdit, public IHelpTextBox
 {
     Q_OBJECT
@@ -37,6 +43,15 @@ public:
     TScrollStyle scrollBars() const { return m_scrollBars; }
     void setScrollBars(TScrollStyle style);
 
+    // The area inside the box's border and scroll bars, from (0, 0), and the part of it the
+    // text is laid out in (all of it until setTextRect).
+    QRect getClientRect() const;
+    QRect getTextRect() const;
+    void setTextRect(const QRect& rect);
+
+    // Called for every mouse press, after the box has handled it (placed the caret).
+    TMouseEvent OnMouseDown;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,6 +60,7 @@ protected:
 private:
     std::unique_ptr<TStringHolder> m_documentName;
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
+    QMargins m_textMargins;
     QString m_pressedAnchor;
 };
 
