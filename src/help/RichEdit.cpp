@@ -15,6 +15,8 @@ TRichEdit::TRichEdit(QWidget* parent)
 {
     setAcceptRichText(false);
     setScrollBars(TScrollStyle::ssNone);
+    // The text rectangle alone sets the distance from the border, as in a rich edit control.
+    document()->setDocumentMargin(0);
 }
 
 TRichEdit::~TRichEdit() = default;
@@ -37,6 +39,7 @@ void TRichEdit::setHint(const std::string& hint)
 void TRichEdit::setRichText(const std::string& text)
 {
     setRtfText(*document(), text);
+    document()->setDocumentMargin(0);
 }
 
 void TRichEdit::setScrollBars(TScrollStyle style)

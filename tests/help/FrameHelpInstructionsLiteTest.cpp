@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,29 @@ TEST_F(HelpPanelTest, BlinkAlternatesAndRestores)
     panel->timBlink->Timer(); // no ticks left: completion restores the colour
     EXPECT_FALSE(panel->timBlink->Enabled());
     EXPECT_EQ(panel->groupColor(), own);
+}
+
+// The shipped documents show their whole text in the main window's panels: 73 pixels high, the
+// window's full width.
+TEST_F(HelpPanelTest, ShippedDocumentsFitThePanel)
+{
+    seedHelpDocuments(BRINDLE_HELP_DEFAULTS_DIR);
+    for (const char* name : {"frameHelpInstructionsLite_cloud", "frameHelpInstructionsLite_list"}) {
+        QWidget window;
+        window.setObjectName("frmMainSorrel");
+        window.resize(973, 73);
+        auto* shown = new TframeHelpInstructionsLite(&window);
+        shown->setObjectName(name);
+        shown->setGeometry(0, 0, 973, 73);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        shown->Initialize();
+        QCoreApplication::processEvents();
+        if (const char* folder = std::getenv("BRINDLE_HELP_PANEL_SHOTS"))
+            window.grab().save(QString("%1/%2.png").arg(folder, name));
+        EXPECT_EQ(shown->memoInstructions->verticalScrollBar()->maximum(), 0) << name;
+        EXPECT_EQ(shown->memoInstructions->horizontalScrollBar()->maximum(), 0) << name;
+    }
 }
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(EditInstructionsTest, OpensTheDocumentWithTheDesktopsApplication)
     ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
     ::setenv("PATH", (m_bin.path() + "/opener").c_str(), 1);
     editInstructions(box, kHelpFolder);
-    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{m_bin.path() + "/opener/xdg-open", helpPath("my doc.rtf")}));
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{helpPath("my doc.rtf")});
 
     // Without an opener, nothing is associated with the document: the shell's text says so.
     ::setenv("PATH", m_bin.path().c_str(), 1);

@@ -1,10 +1,16 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include <QApplication>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include "LaunchedArguments.h"
 #include "QtAppEnvironment.h"
+#include "TempFolder.h"
 #include "common/gui/QtBridge.h"
 #include "help/RichEdit.h"
 #include "help/RtfReader.h"
@@ -147,6 +153,32 @@ TEST(RichEditTest, RemembersItsDocumentAndScrollBars)
     EXPECT_EQ(box.toPlainText(), "xy");
     box.setRichText("plain {\\b");
     EXPECT_EQ(box.toPlainText(), "plain {\\b");
+}
+
+// A click on a link hands its address to the desktop's opener; a drag across it does not.
+TEST(RichEditTest, ClickedLinksOpen)
+{
+    const TempFolder bin;
+    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin.path() + "/xdg-open");
+    const std::string savedPath = std::getenv("PATH");
+    const std::string out = bin.path() + "/args";
+    ::setenv("PATH", bin.path().c_str(), 1);
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+
+    TRichEdit box;
+    box.resize(400, 100);
+    box.setRichText("{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/help?q=1\"}}{\\fldrslt{\\ul "
+                    "a link to click}}} and text}");
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPoint onLink = box.cursorRect(QTextCursor(box.document()->findBlockByNumber(0))).center() + QPoint(20, 0);
+    ASSERT_EQ(box.anchorAt(onLink), "https://example.org/help?q=1");
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    const TDynamicStringArray arguments = launchedArguments(out);
+
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ::unsetenv("BRINDLE_PRINT_ARGS_OUT");
+    EXPECT_EQ(arguments, TDynamicStringArray{"https://example.org/help?q=1"});
 }
 
 } // namespace
