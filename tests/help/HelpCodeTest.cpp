@@ -1,0 +1,305 @@
+#include <filesystem>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "HelpTestSupport.h"
+#include "LaunchedArguments.h"
+#include "RaisedMessage.h"
+#include "TempFolder.h"
+#include "common/Shell.h"
+#include "common/UserMessagePresenter.h"
+#include "common/Version.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kIncludeError = "(HelpCode::processIncludeFiles) Include file does not exist: ";
+
+class HelpCodeTest : public HelpFolderTest
+{
+protected:
+    // The substitution file that every assembly needs.
+    void writeForum(const std::string& body = "see the forum\\par")
+    {
+        writeHelp(std::string(kSubstitutionFileName), rtfDocument(body));
+    }
+};
+
+TEST_F(HelpCodeTest, PathsJoinTheBaseDirectoryUnlessTheFolderIsAbsolute)
+{
+    EXPECT_EQ(buildFullPathToFilename("help/", "a.rtf"), GetBaseDirectory({}) + "help/a.rtf");
+    EXPECT_EQ(buildFullPathToFilename("/srv/docs/", "a.rtf"), "/srv/docs/a.rtf");
+    // A colon means nothing in a folder here.
+    EXPECT_EQ(buildFullPathToFilename("D:\\Docs\\", "a.rtf"), GetBaseDirectory({}) + "D:\\Docs\\a.rtf");
+    EXPECT_EQ(buildFullPathToFilename("", "a.rtf"), GetBaseDirectory({}) + "a.rtf");
+}
+
+TEST_F(HelpCodeTest, IncludesAreReplacedByTheirBodies)
+{
+    writeHelp("common.rtf", rtfDocument("  Shared \\b text\\b0 .\\par\r\n"));
+    writeHelp("brace.rtf", rtfDocument("{\\b bold} after"));
+    writeHelp("nobody.rtf", "plain text, no RTF body");
+    writeHelp("nested.rtf", rtfDocument("outer %INCLUDE_FILE(common.rtf)%"));
+
+    struct Case
+    {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"A %INCLUDE_FILE(common.rtf)% B", "A Shared \\b text\\b0 . B"},
+        // The body ends at the first closing brace.
+        {"%INCLUDE_FILE(brace.rtf)%", "{\\b bold"},
+        // Replaced everywhere at the first meeting, without regard to letter case.
+        {"%include_file(common.rtf)% %INCLUDE_FILE(common.rtf)% %INCLUDE_FILE(common.rtf)%",
+         "Shared \\b text\\b0 . Shared \\b text\\b0 . Shared \\b text\\b0 ."},
+        {"only lower %include_file(common.rtf)%", "only lower %include_file(common.rtf)%"},
+        {"x %INCLUDE_FILE(nobody.rtf)% y", "x %INCLUDE_FILE(nobody.rtf)% y"},
+        // A directive within an included body is not expanded.
+        {"%INCLUDE_FILE(nested.rtf)%", "outer %INCLUDE_FILE(common.rtf)%"},
+        {"no directive at all", "no directive at all"},
+        {"%INCLUDE_FILE(common.rtf) unterminated", "%INCLUDE_FILE(common.rtf) unterminated"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(processIncludeFiles(c.text, kHelpFolder), c.expected) << c.text;
+}
+
+TEST_F(HelpCodeTest, MissingIncludesStopTheAssembly)
+{
+    fs::create_directories(helpPath("folder.rtf"));
+    const std::vector<std::string> names = {"missing.rtf", "folder.rtf", "spans\r\nlines.rtf", "../nothing.rtf"};
+    for (const std::string& name : names)
+        EXPECT_EQ(raisedMessage([&] { processIncludeFiles("%INCLUDE_FILE(" + name + ")%", kHelpFolder); }),
+                  kIncludeError + helpPath(name));
+}
+
+TEST_F(HelpCodeTest, SubstitutionVariable)
+{
+    EXPECT_EQ(raisedMessage([] { loadSubstVarFromFile(kHelpFolder, "%tech_support_forum%", false); }),
+              "(loadSubstVarFromFile)\r\n --> Invalid substitution variable label: %tech_support_forum%");
+    EXPECT_EQ(raisedMessage([] { loadSubstVarFromFile(kHelpFolder, kTechSupportForumLabel, false); }),
+              "(loadSubstVarFromFile) Could not find the substitution variable file named : "
+                  + helpPath(std::string(kSubstitutionFileName)) + "\r\n");
+
+    writeHelp(std::string(kSubstitutionFileName), "{\\rtf1 no view kind}");
+    EXPECT_EQ(raisedMessage([] { loadSubstVarFromFile(kHelpFolder, kTechSupportForumLabel, false); }),
+              "(loadSubstVarFromFile)\r\n --> RTF body extraction failed for substitution variable label: "
+              "%TECH_SUPPORT_FORUM%");
+
+    // The value keeps its "\par"; the file is read again only on reload.
+    writeForum("  the forum\\par ");
+    EXPECT_EQ(loadSubstVarFromFile(kHelpFolder, kTechSupportForumLabel, true), "the forum\\par");
+    writeForum("changed");
+    EXPECT_EQ(loadSubstVarFromFile(kHelpFolder, kTechSupportForumLabel, false), "the forum\\par");
+    EXPECT_EQ(loadSubstVarFromFile(kHelpFolder, kTechSupportForumLabel, true), "changed");
+}
+
+TEST_F(HelpCodeTest, StandardPlaceholders)
+{
+    writeForum("https://help.example");
+    const std::string version = getEXEVersionInfoAsString({});
+    EXPECT_EQ(doStandardSubstitutions("Run %EXE_NAME_ONLY% version %application_current_version%", kHelpFolder, false),
+              "Run " + exeFileNameOnly() + " version " + version);
+    EXPECT_EQ(doStandardSubstitutions("%Install_Dir%|%TECH_SUPPORT_FORUM%", kHelpFolder, false),
+              escapeBackslashes(GetBaseDirectory({})) + "|https://help.example");
+}
+
+TEST_F(HelpCodeTest, TheSubstitutionFileIsNeededUnlessStartedWithAzure)
+{
+    writeHelp("doc.rtf", "Ask at %TECH_SUPPORT_FORUM%.");
+    const std::string missing = raisedMessage([] { processHelpDocument(helpPath("doc.rtf"), {}, kHelpFolder, false); });
+    EXPECT_EQ(missing.rfind("(loadSubstVarFromFile) Could not find", 0), 0u) << missing;
+    writeHelp("plain.rtf", "No placeholder.");
+    EXPECT_NE(raisedMessage([] { processHelpDocument(helpPath("plain.rtf"), {}, kHelpFolder, false); }), "");
+
+    useCommandLine({"brindle", "Azure"});
+    EXPECT_EQ(processHelpDocument(helpPath("doc.rtf"), {}, kHelpFolder, false), "Ask at %TECH_SUPPORT_FORUM%.");
+}
+
+TEST_F(HelpCodeTest, AssemblyOrderAndCallerPairs)
+{
+    writeForum("FORUM");
+    // The include's body brings a placeholder and a pair name; both are replaced after it.
+    writeHelp("part.rtf", rtfDocument("%TECH_SUPPORT_FORUM% and $who$\\par"));
+    writeHelp("doc.rtf", "[%INCLUDE_FILE(part.rtf)%] $WHO$");
+    EXPECT_EQ(processHelpDocument(helpPath("doc.rtf"), {{"$who$", "you"}, {"", "never"}}, kHelpFolder, false),
+              "[FORUM and you] you");
+    EXPECT_EQ(raisedMessage([] { processHelpDocument(helpPath("none.rtf"), {}, kHelpFolder, false); }),
+              "(loadStringFromFile) \"" + helpPath("none.rtf") + "\" does not exist.");
+}
+
+TEST_F(HelpCodeTest, LoadingIntoABox)
+{
+    writeForum("FORUM");
+    TFakeHelpTextBox box;
+    EXPECT_EQ(getHelpDocumentFilename(box), "");
+
+    // A missing document is created with the empty-document text, which is shown.
+    setInstructionsFile(box, kHelpFolder, "panel.rtf", {});
+    EXPECT_EQ(loadStringFromFile(helpPath("panel.rtf")), "(EMPTY DOCUMENT)");
+    EXPECT_EQ(box.content, "(EMPTY DOCUMENT)");
+    EXPECT_EQ(getHelpDocumentFilename(box), "panel.rtf");
+    EXPECT_EQ(box.getHint(), "panel.rtf");
+
+    // Loading the same name again does nothing, even after the file changed; a reload shows it
+    // and reads the substitution file again.
+    writeHelp("panel.rtf", "Ask %TECH_SUPPORT_FORUM%");
+    writeForum("NEW FORUM");
+    setInstructionsFile(box, kHelpFolder, "panel.rtf", {});
+    EXPECT_EQ(box.loads, 1);
+    reloadInstructions(box, kHelpFolder, {});
+    EXPECT_EQ(box.content, "Ask NEW FORUM");
+
+    // A missing document is no error and changes nothing.
+    loadInstructions(box, {}, "absent.rtf", kHelpFolder, true);
+    EXPECT_EQ(box.loads, 2);
+
+    // A failed load leaves the box as it was.
+    writeHelp("broken.rtf", "%INCLUDE_FILE(gone.rtf)%");
+    EXPECT_EQ(raisedMessage([&] { loadInstructions(box, {}, "broken.rtf", kHelpFolder, false); }),
+              kIncludeError + helpPath("gone.rtf"));
+    EXPECT_EQ(box.content, "Ask NEW FORUM");
+    EXPECT_EQ(getHelpDocumentFilename(box), "panel.rtf");
+
+    // A box without a remembered document is not reloaded.
+    TFakeHelpTextBox fresh;
+    reloadInstructions(fresh, kHelpFolder, {});
+    EXPECT_EQ(fresh.loads, 0);
+}
+
+TEST_F(HelpCodeTest, ABoxWithoutBothScrollBarsIsRefused)
+{
+    writeForum();
+    writeHelp("doc.rtf", "text");
+    TFakeHelpTextBox box;
+    box.scrollBarsBoth = false;
+    EXPECT_EQ(raisedMessage([&] { loadInstructions(box, {}, "doc.rtf", kHelpFolder, false); }),
+              "(showScrollBarsOnMemoIfRequired_NPM) Current setting of ScrollBars property is not ssBoth.");
+}
+
+class CollectingPresenter : public IUserMessagePresenter
+{
+public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    TDynamicStringArray messages;
+};
+
+class EditInstructionsTest : public HelpCodeTest
+{
+protected:
+    void SetUp() override
+    {
+        HelpCodeTest::SetUp();
+        m_previous = setUserMessagePresenter(&m_presenter);
+        m_savedPath = std::getenv("PATH");
+        fs::create_directory(m_bin.path() + "/opener");
+        fs::create_symlink(BRINDLE_PRINT_ARGS, m_bin.path() + "/opener/xdg-open");
+    }
+    void TearDown() override
+    {
+        setUserMessagePresenter(m_previous);
+        ::setenv("PATH", m_savedPath.c_str(), 1);
+        ::unsetenv("BRINDLE_PRINT_ARGS_OUT");
+        HelpCodeTest::TearDown();
+    }
+
+    CollectingPresenter m_presenter;
+    IUserMessagePresenter* m_previous = nullptr;
+    std::string m_savedPath;
+    TempFolder m_bin;
+};
+
+TEST_F(EditInstructionsTest, OpensTheDocumentWithTheDesktopsApplication)
+{
+    TFakeHelpTextBox box;
+    editInstructions(box, kHelpFolder);
+    EXPECT_EQ(m_presenter.messages,
+              TDynamicStringArray{"The help box does not have a document associated with it currently."});
+
+    writeForum();
+    setInstructionsFile(box, kHelpFolder, "my doc.rtf", {});
+    const std::string out = m_bin.path() + "/args";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    ::setenv("PATH", (m_bin.path() + "/opener").c_str(), 1);
+    editInstructions(box, kHelpFolder);
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{helpPath("my doc.rtf")});
+
+    // Without an opener, nothing is associated with the document: the shell's text says so.
+    ::setenv("PATH", m_bin.path().c_str(), 1);
+    editInstructions(box, kHelpFolder);
+    EXPECT_EQ(m_presenter.messages.back(), ShellExecuteError(31));
+}
+
+// Hostile documents: every one ends with the specified message or a bounded result.
+TEST_F(HelpCodeTest, HostileDocumentsStayBounded)
+{
+    writeForum("FORUM");
+    writeHelp("common.rtf", rtfDocument("short"));
+    writeHelp("big.rtf", rtfDocument(std::string(64 * 1024, 'x')));
+
+    // The same directive 200,000 times: one file read, one replacement.
+    std::string repeated;
+    for (int i = 0; i < 200'000; ++i)
+        repeated += "%INCLUDE_FILE(common.rtf)%";
+    EXPECT_EQ(processIncludeFiles(repeated, kHelpFolder).size(), 200'000u * 5);
+
+    // Directives that never end, and bodies that cannot be found, are searched once.
+    std::string unterminated;
+    for (int i = 0; i < 200'000; ++i)
+        unterminated += "%INCLUDE_FILE(";
+    EXPECT_EQ(processIncludeFiles("%INCLUDE_FILE(common.rtf)%" + unterminated, kHelpFolder), "short" + unterminated);
+    writeHelp("bomb-body.rtf", "{" + std::string(100'000, '{') + "\\viewkind" + std::string(100'000, '\\') + "fs}");
+    EXPECT_EQ(processIncludeFiles("%INCLUDE_FILE(bomb-body.rtf)%", kHelpFolder), "%INCLUDE_FILE(bomb-body.rtf)%");
+
+    // A body multiplied beyond all memory is refused.
+    std::string bomb;
+    for (int i = 0; i < 4'000; ++i)
+        bomb += "%INCLUDE_FILE(big.rtf)%";
+    EXPECT_EQ(raisedMessage([&] { processIncludeFiles(bomb, kHelpFolder); }),
+              "(HelpCode::processIncludeFiles) The help document would grow larger than 128 MB.");
+    writeForum(std::string(64 * 1024, 'f'));
+    std::string placeholders;
+    for (int i = 0; i < 4'000; ++i)
+        placeholders += "%TECH_SUPPORT_FORUM%";
+    EXPECT_EQ(raisedMessage([&] { doStandardSubstitutions(placeholders, kHelpFolder, true); }),
+              "(HelpCode::doStandardSubstitutions) The help document would grow larger than 128 MB.");
+
+    // A large document is assembled whole (its cost grows with its size alone).
+    writeForum("FORUM");
+    const std::string directive = "%INCLUDE_FILE(common.rtf)%";
+    std::string large(8 << 20, 'a');
+    large.replace(1000, directive.size(), directive);
+    large.replace(large.size() - 40, kTechSupportForumLabel.size(), kTechSupportForumLabel);
+    writeHelp("large.rtf", large);
+    const std::string assembled = processHelpDocument(helpPath("large.rtf"), {}, kHelpFolder, true);
+    EXPECT_EQ(assembled.size(), large.size() - directive.size() + 5 - kTechSupportForumLabel.size() + 5);
+    EXPECT_EQ(assembled.substr(1000, 6), "shorta");
+}
+
+TEST_F(HelpCodeTest, SeedingNeverReplacesAUsersDocument)
+{
+    const std::string edited = "{\\rtf1 my own words}";
+    const std::string cloud = "frmMainSorrel-frameHelpInstructionsLite_cloud.rtf";
+    writeHelp(cloud, edited);
+    seedHelpDocuments(BRINDLE_HELP_DEFAULTS_DIR);
+    EXPECT_EQ(loadStringFromFile(helpPath(cloud)), edited);
+    for (const auto& entry : fs::directory_iterator(BRINDLE_HELP_DEFAULTS_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != cloud) {
+            EXPECT_EQ(loadStringFromFile(helpPath(name)), loadStringFromFile(entry.path().string())) << name;
+        }
+    }
+    EXPECT_NE(raisedMessage([] { seedHelpDocuments("/nonexistent/help-defaults"); }), "");
+}
+
+TEST(HelpCodeLifetimeTest, RoutinesNeedTheProgramWideExpressions)
+{
+    EXPECT_EQ(raisedMessage([] { processIncludeFiles("%INCLUDE_FILE(a)%", kHelpFolder); }),
+              "(HelpCode) The help documents' regular expressions have not been created.");
+}
+
+} // namespace
+} // namespace brindle
