@@ -157,15 +157,16 @@ std::string buildWinControlOwnerChain(const QObject* component, bool raiseIfNoFo
             return chain;
     }
     if (raiseIfNoForm)
-        throw EBrindleError("(buildWinControlOwnerChain) Unable to find the parent form for the TComponent named: "
-                            + toStdString(component->objectName()));
+        throw EBrindleError("buildWinControlOwnerChain",
+                            "Unable to find the parent form for the TComponent named: "
+                                + toStdString(component->objectName()));
     return chain;
 }
 
 void setMemoMargins_horizontal(TRichEdit* memo, int margin)
 {
     if (memo == nullptr)
-        throw EBrindleError("(setMemoMargins_horizontal) The memo control is unassigned.");
+        throw EBrindleError("setMemoMargins_horizontal", "The memo control is unassigned.");
     const QRect client = memo->getClientRect();
     memo->setTextRect(client.adjusted(margin, 2, -margin, -2));
 }

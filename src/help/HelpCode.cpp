@@ -37,7 +37,7 @@ THelpCodeState& state()
 {
     THelpCodeState* current = helpCodeState();
     if (current == nullptr)
-        throw EBrindleError("(HelpCode) The help documents' regular expressions have not been created.");
+        throw EBrindleError("HelpCode", "The help documents' regular expressions have not been created.");
     return *current;
 }
 
@@ -50,8 +50,8 @@ constexpr std::size_t kMaxIncludeWorkBytes = std::size_t{1} << 30;
 
 [[noreturn]] void raiseTooLarge(std::string_view routine)
 {
-    throw EBrindleError("(" + std::string(routine) + ") The help document would grow larger than "
-                        + std::to_string(kMaxAssembledBytes >> 20) + " MB.");
+    throw EBrindleError(
+        routine, "The help document would grow larger than " + std::to_string(kMaxAssembledBytes >> 20) + " MB.");
 }
 
 // At least the number of code points of `text`, so that no occurrence of it is shorter in
@@ -195,21 +195,20 @@ std::string processIncludeFiles(const std::string& text, std::string_view folder
     std::size_t work = 0;
     for (bool found = regex.Exec(includeSearchText(text)); found; found = regex.ExecNext()) {
         if (regex.getNumMatches() != 1)
-            throw EBrindleError("(" + std::string(routine)
-                                + ") Invalid sub-expression match count: " + std::to_string(regex.getNumMatches()));
+            throw EBrindleError(routine,
+                                "Invalid sub-expression match count: " + std::to_string(regex.getNumMatches()));
         const std::string directive = regex.GetMatch(0);
         if (!handled.insert(directive).second)
             continue;
         const std::string path = buildFullPathToFilename(folder, regex.GetMatch(1));
         if (!isExistingFile(path))
-            throw EBrindleError("(" + std::string(routine) + ") Include file does not exist: " + path);
+            throw EBrindleError(routine, "Include file does not exist: " + path);
         std::string body;
         if (!findIncludedBody(path, body))
             continue;
         work += result.size();
         if (work > kMaxIncludeWorkBytes)
-            throw EBrindleError("(" + std::string(routine)
-                                + ") The help document has too many include directives for its size.");
+            throw EBrindleError(routine, "The help document has too many include directives for its size.");
         result = replaceWithinLimit(result, directive, body, routine);
     }
     return result;
@@ -218,14 +217,15 @@ std::string processIncludeFiles(const std::string& text, std::string_view folder
 std::string loadSubstVarFromFile(std::string_view folder, std::string_view label, bool reload)
 {
     if (label != kTechSupportForumLabel)
+        // This message alone breaks the line after the routine's name.
         throw EBrindleError("(loadSubstVarFromFile)\r\n --> Invalid substitution variable label: "
                             + std::string(label));
     THelpCodeState& current = state();
     if (current.substVarFileCache.empty() || reload) {
         const std::string path = buildFullPathToFilename(folder, kSubstitutionFileName);
         if (!isExistingFile(path))
-            throw EBrindleError("(loadSubstVarFromFile) Could not find the substitution variable file named : " + path
-                                + "\r\n");
+            throw EBrindleError("loadSubstVarFromFile",
+                                "Could not find the substitution variable file named : " + path + "\r\n");
         current.substVarFileCache = loadStringFromFile(path);
     }
     std::string body;
@@ -287,7 +287,7 @@ void setInstructionsFile(IHelpTextBox& textBox, std::string_view folder, const s
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error)
-        throw EBrindleError("(setInstructionsFile) Cannot create the folder of " + path + ": " + error.message());
+        throw EBrindleError("setInstructionsFile", "Cannot create the folder of " + path + ": " + error.message());
     if (!isExistingFile(path))
         StringToFile(kEmptyDocumentText, path);
     loadInstructions(textBox, pairs, name, folder, false);
@@ -315,8 +315,8 @@ void editInstructions(const IHelpTextBox& textBox, std::string_view folder)
 void showScrollBarsOnMemoIfRequired_NPM(const IHelpTextBox* textBox)
 {
     if (textBox == nullptr || !textBox->hasScrollBarsBoth())
-        throw EBrindleError(
-            "(showScrollBarsOnMemoIfRequired_NPM) Current setting of ScrollBars property is not ssBoth.");
+        throw EBrindleError("showScrollBarsOnMemoIfRequired_NPM",
+                            "Current setting of ScrollBars property is not ssBoth.");
 }
 
 void seedHelpDocuments(const std::string& defaultsFolder)
@@ -326,8 +326,8 @@ void seedHelpDocuments(const std::string& defaultsFolder)
     std::error_code error;
     fs::create_directories(helpFolder, error);
     if (error)
-        throw EBrindleError("(seedHelpDocuments) Cannot create the help folder " + helpFolder.string() + ": "
-                            + error.message());
+        throw EBrindleError("seedHelpDocuments",
+                            "Cannot create the help folder " + helpFolder.string() + ": " + error.message());
     for (const fs::directory_entry& entry : fs::directory_iterator(defaultsFolder, error)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".rtf")
             continue;
@@ -335,11 +335,11 @@ void seedHelpDocuments(const std::string& defaultsFolder)
         std::error_code copyError;
         fs::copy_file(entry.path(), helpFolder / entry.path().filename(), fs::copy_options::none, copyError);
         if (copyError && copyError != std::errc::file_exists)
-            throw EBrindleError("(seedHelpDocuments) Cannot copy " + entry.path().string() + ": "
-                                + copyError.message());
+            throw EBrindleError("seedHelpDocuments",
+                                "Cannot copy " + entry.path().string() + ": " + copyError.message());
     }
     if (error)
-        throw EBrindleError("(seedHelpDocuments) Cannot read the folder " + defaultsFolder + ": " + error.message());
+        throw EBrindleError("seedHelpDocuments", "Cannot read the folder " + defaultsFolder + ": " + error.message());
 }
 
 } // namespace brindle

@@ -45,15 +45,16 @@ TRegExprHolder::TRegExprHolder(std::string pattern)
     , m_engine(nullptr)
 {
     if (m_pattern.empty())
-        throw EBrindleError("(TRegExprHolder.Create) The regular expression can not be empty.");
+        throw EBrindleError("TRegExprHolder.Create", "The regular expression can not be empty.");
     auto engine = std::make_unique<Engine>();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     engine->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.data()), m_pattern.size(), PCRE2_DOTALL,
                                  &errorCode, &errorOffset, nullptr);
     if (engine->code == nullptr)
-        throw EBrindleError("(TRegExprHolder.Create) " + pcre2Message(errorCode) + " at offset "
-                            + std::to_string(errorOffset) + " of the regular expression " + m_pattern);
+        throw EBrindleError("TRegExprHolder.Create",
+                            pcre2Message(errorCode) + " at offset " + std::to_string(errorOffset)
+                                + " of the regular expression " + m_pattern);
     // JIT is an optimisation only: without it (an engine built without JIT, or no executable
     // memory) the interpreter gives the same answers.
     pcre2_jit_compile(engine->code, PCRE2_JIT_COMPLETE);
@@ -83,10 +84,10 @@ std::int32_t TRegExprHolder::getNumMatches() const
 std::string TRegExprHolder::GetMatch(std::int32_t index) const
 {
     if (!m_found)
-        throw EBrindleError(
-            "(TRegExprHolder.getMatch) There is no current match active in the regular expression object.");
+        throw EBrindleError("TRegExprHolder.getMatch",
+                            "There is no current match active in the regular expression object.");
     if (index < 0 || index > getNumMatches())
-        throw EBrindleError("(TRegExprHolder.getMatch) Invalid index.");
+        throw EBrindleError("TRegExprHolder.getMatch", "Invalid index.");
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_engine->matchData);
     const PCRE2_SIZE begin = ovector[2 * static_cast<std::size_t>(index)];
     const PCRE2_SIZE end = ovector[2 * static_cast<std::size_t>(index) + 1];
@@ -131,7 +132,7 @@ bool TRegExprHolder::search(std::size_t startOffset)
     if (result == PCRE2_ERROR_NOMATCH)
         return false;
     if (result < 0)
-        throw EBrindleError("(TRegExprHolder.Exec) " + pcre2Message(result));
+        throw EBrindleError("TRegExprHolder.Exec", pcre2Message(result));
     // The match data is sized from the pattern, so the result is never 0 (ovector too small).
     m_lastGroup = result - 1;
     m_found = true;

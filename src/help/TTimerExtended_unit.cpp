@@ -64,8 +64,8 @@ void TTimerExtended::completionLogic()
     if (!CountdownCompletionCheck) {
         setEnabled(false);
         logException();
-        throw EBrindleError(
-            "(TTimerExtended.OnTimerExtended) Timer activated without a valid completion check event handler.");
+        throw EBrindleError("TTimerExtended.OnTimerExtended",
+                            "Timer activated without a valid completion check event handler.");
     }
     bool reached = false;
     try {
