@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include "app/WindowModule.h"
 #include "cli/CommandLineInterface.h"
+#include "common/BrindleError.h"
 #include "common/CommandLine.h"
 
 namespace {
@@ -23,5 +25,13 @@ int main(int argc, char** argv)
 {
     keepFreedMemory();
     brindle::setCommandLineArguments(argc, argv);
+    if (argc <= 1) {
+        try {
+            return brindle::runWindowModule(argc, argv);
+        } catch (const brindle::EBrindleError& error) {
+            std::cerr << "brindle: " << error.what() << '\n';
+            return 1;
+        }
+    }
     return brindle::runCommandLine(argc, argv, std::cout, std::cerr);
 }

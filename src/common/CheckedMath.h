@@ -49,6 +49,16 @@ inline std::int32_t checkedMul(std::int32_t a, std::int32_t b)
     return r;
 }
 
+// Integer division truncating towards zero; a zero divisor raises instead of trapping.
+inline std::int32_t checkedDiv(std::int32_t a, std::int32_t b)
+{
+    if (b == 0)
+        raiseDivisionByZero();
+    if (b == -1)
+        return checkedSub(0, a);
+    return a / b;
+}
+
 // Narrows a wider integer (a size, a 64-bit sum) to 32 bits, raising when it does not fit.
 template <typename T>
 std::int32_t checkedInt32(T value)

@@ -14,6 +14,7 @@
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
 #include "common/TextHelpers.h"
+#include "common/gui/FocusRect.h"
 #include "common/gui/QtBridge.h"
 
 namespace brindle {
@@ -98,36 +99,6 @@ std::vector<qsizetype> prefixEnds(const QString& text)
 qreal qtOpacityForAlpha(std::int32_t alpha)
 {
     return ((alpha * 256 + 254) / 255) / 256.0;
-}
-
-void invertPixel(QImage& image, int x, int y)
-{
-    image.setPixel(x, y, image.pixel(x, y) ^ 0x00FFFFFFu);
-}
-
-// A focus rectangle: every other pixel of the outline of [left, right) x [top, bottom) is
-// inverted, so the box shows on any background and drawing it twice removes it. Each outline
-// pixel is inverted once, also where the edges meet.
-void drawFocusRect(QImage& canvas, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
-{
-    if (right <= left || bottom <= top)
-        return;
-    const auto dot = [&canvas](int x, int y) {
-        if ((x + y) % 2 == 0)
-            invertPixel(canvas, x, y);
-    };
-    const std::int32_t lastX = right - 1;
-    const std::int32_t lastY = bottom - 1;
-    for (std::int32_t x = left; x <= lastX; ++x) {
-        dot(x, top);
-        if (lastY != top)
-            dot(x, lastY);
-    }
-    for (std::int32_t y = top + 1; y < lastY; ++y) {
-        dot(left, y);
-        if (lastX != left)
-            dot(lastX, y);
-    }
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "common/PostMessageUserData.h"
 
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -13,14 +12,31 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hexadecimal digits. Checked by hand:
+// GCC 12 misreports std::regex's internals as uninitialized in the sanitizer build.
+bool isGuidText(const std::string& text)
+{
+    const std::string shape = "{________-____-____-____-____________}";
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hexDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (shape[i] == '_' ? !hexDigit : c != shape[i])
+            return false;
+    }
+    return true;
+}
+
 TEST(UniqueIdTest, IsAFreshUpperCaseGuidEachTime)
 {
-    const std::regex guid("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
     const std::string first = createUniqueID();
     const std::string second = createUniqueID();
     EXPECT_EQ(first.size(), 38u);
-    EXPECT_TRUE(std::regex_match(first, guid)) << first;
-    EXPECT_TRUE(std::regex_match(second, guid)) << second;
+    EXPECT_TRUE(isGuidText(first)) << first;
+    EXPECT_TRUE(isGuidText(second)) << second;
+    EXPECT_FALSE(isGuidText("{0123456789-ABCD-EF01-2345-6789ABCDEF01}"));
+    EXPECT_FALSE(isGuidText("{01234567-89ab-CDEF-0123-456789ABCDEF}"));
     EXPECT_NE(first, second);
 }
 

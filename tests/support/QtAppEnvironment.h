@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 

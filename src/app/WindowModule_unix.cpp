@@ -1,0 +1,51 @@
+#include "app/WindowModule.h"
+
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "app/WindowModuleName.h"
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+
+namespace brindle {
+
+namespace {
+
+using TRunWindow = int (*)(int, char**);
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// Beside the program in a build folder; under the library folder once installed.
+std::string findWindowModule()
+{
+    const std::string programFolder = folderOf(GetModulePathName());
+    const std::string candidates[]
+        = {programFolder + kWindowModuleFileName, programFolder + kInstalledWindowModuleFromProgram};
+    for (const std::string& candidate : candidates)
+        if (::access(candidate.c_str(), R_OK) == 0)
+            return candidate;
+    throw EBrindleError("(runWindowModule) The window's module \"" + candidates[0] + "\" or \"" + candidates[1]
+                        + "\" was not found. Reinstall Brindle, or run a command such as \"brindle search\".");
+}
+
+} // namespace
+
+int runWindowModule(int argc, char** argv)
+{
+    const std::string path = findWindowModule();
+    // Never closed: the module's code runs until the program ends.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        throw EBrindleError("(runWindowModule) The window's module \"" + path + "\" cannot be loaded: " + ::dlerror());
+    const auto run = reinterpret_cast<TRunWindow>(::dlsym(module, kWindowEntryPoint));
+    if (run == nullptr)
+        throw EBrindleError("(runWindowModule) The window's module \"" + path + "\" has no entry point.");
+    return run(argc, argv);
+}
+
+} // namespace brindle

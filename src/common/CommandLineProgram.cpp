@@ -1,0 +1,57 @@
+#include "common/CommandLineProgram.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "common/ArgumentParser.h"
+#include "common/Version.h"
+
+namespace brindle {
+
+namespace {
+
+const TCommand* findCommand(const TCommandLineProgram& program, std::string_view name)
+{
+    for (const TCommand& command : program.commands)
+        if (std::find(command.names.begin(), command.names.end(), name) != command.names.end())
+            return &command;
+    return nullptr;
+}
+
+int dispatch(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out)
+{
+    const std::string_view name = argc > 1 ? argv[1] : "";
+    if (name == "--help" || name == "-h" || name == "help") {
+        out << program.help << std::flush;
+        return kExitSuccess;
+    }
+    if (name == "--version") {
+        out << program.name << ' ' << getEXEVersionInfoAsString("") << '\n' << std::flush;
+        return kExitSuccess;
+    }
+    const TCommand* command = findCommand(program, name);
+    if (command == nullptr)
+        throw UsageError(name.empty() ? "no command given" : "unknown command '" + std::string(name) + "'");
+    return command->run(TCommandArguments(argv + std::min(argc, 2), argv + argc));
+}
+
+} // namespace
+
+int runCommandLineProgram(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
+                          std::ostream& err)
+{
+    try {
+        return dispatch(program, argc, argv, out);
+    } catch (const UsageError& error) {
+        err << program.name << ": " << error.what() << "\nTry '" << program.name << " --help' for more information.\n";
+        return kExitUsage;
+    } catch (const MissingInput& error) {
+        err << error.what() << '\n';
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        err << program.name << ": " << error.what() << '\n';
+        return kExitRuntimeError;
+    }
+}
+
+} // namespace brindle

@@ -1,0 +1,20 @@
+#include "common/gui/Frame.h"
+
+namespace brindle {
+
+TFrame::TFrame(QWidget* parent)
+    : TWindowMessageTarget<QWidget>(parent)
+{
+}
+
+void TFrame::WMInitialize(const TWindowMessageEvent& /*message*/) { }
+
+bool TFrame::windowMessageEvent(TWindowMessageEvent& message)
+{
+    if (message.message() != WM_FRAMESTARTUP)
+        return false;
+    WMInitialize(message);
+    return true;
+}
+
+} // namespace brindle

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+
+namespace brindle {
+
+// The application object of every Brindle window. An exception that leaves an event handler
+// stops here: its message is shown in the application's error dialog, under the application's
+// title, and the program goes on with the next event. Nothing else in the GUI catches errors,
+// and no exception ever crosses Qt's event loop.
+class TGuardedApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TGuardedApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The application's error dialog.
+    static void showErrorDialog(const QString& message);
+};
+
+} // namespace brindle

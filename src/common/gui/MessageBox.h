@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+namespace brindle {
+
+// Every message box of the program goes through here, so that tests can answer a box before it
+// appears instead of blocking on it (the idea of KeePassXC's MessageBox::setNextAnswer). Boxes
+// have no owner window and carry the application's display name as their title.
+class MessageBox
+{
+public:
+    using Button = QMessageBox::StandardButton;
+
+    static Button information(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static Button warning(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static Button critical(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A box with no icon: the plain message dialog.
+    static Button plain(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    // Tests: every following box is answered with `answer` at once and never shown; the texts
+    // of the boxes so answered are kept, oldest first, until taken.
+    static void setNextAnswer(Button answer);
+    static void clearNextAnswer();
+    static QStringList takeAnsweredTexts();
+
+private:
+    static Button show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
+};
+
+} // namespace brindle
