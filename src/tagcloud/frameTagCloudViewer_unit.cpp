@@ -24,8 +24,9 @@
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
 #include "common/gui/QtBridge.h"
+#include "common/gui/WindowMessages.h"
+#include "controls/zLed.h"
 #include "tagcloud/ImageDisplay.h"
-#include "tagcloud/MotionLed.h"
 #include "tagcloud/SpherePoints.h"
 #include "tagcloud/ViewerMath.h"
 
@@ -44,8 +45,6 @@ constexpr int kMotionPanelWidth = 89;
 constexpr QPoint kFakeCursorPlace{104, 96};
 constexpr char kMotionHint[]
     = "If this light is not blinking, then the ball is frozen until you click the mouse on it.";
-// The frame's private refresh message.
-const QEvent::Type kRefreshEvent = static_cast<QEvent::Type>(QEvent::User + 0x04CD);
 
 // A small arrow, the fake cursor's picture.
 QPixmap fakeCursorPixmap()
@@ -121,7 +120,7 @@ private:
 // ---- Creation ----
 
 TframeTagCloudViewer::TframeTagCloudViewer(QWidget* parent)
-    : QWidget(parent)
+    : TFrame(parent)
     , workspaceBitmap(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
     , m_clock(nowDateTime)
 {
@@ -180,7 +179,7 @@ void TframeTagCloudViewer::buildLayout()
     lblMotion->move(8, 4);
     lblMotion->setStyleSheet(QStringLiteral("color: green"));
     lblMotion->setToolTip(QString::fromLatin1(kMotionHint));
-    ledMotion = named(new TMotionLed(pnlMotion), "ledMotion");
+    ledMotion = named(new TzLed(pnlMotion), "ledMotion");
     ledMotion->WriteLedColor(lctGreen);
     ledMotion->setGeometry(64, 4, 17, 17);
     ledMotion->setToolTip(QString::fromLatin1(kMotionHint));
@@ -683,18 +682,19 @@ void TframeTagCloudViewer::renderSphere()
     postRefreshMessage();
 }
 
+// A lost refresh needs no report: the next frame posts another.
 void TframeTagCloudViewer::postRefreshMessage()
 {
-    QCoreApplication::postEvent(this, new QEvent(kRefreshEvent));
+    postWindowMessage(this, WM_REFRESH, 0, 0);
 }
 
-bool TframeTagCloudViewer::event(QEvent* event)
+bool TframeTagCloudViewer::windowMessageEvent(TWindowMessageEvent& message)
 {
-    if (event->type() == kRefreshEvent) {
+    if (message.message() == WM_REFRESH) {
         WMRefresh();
         return true;
     }
-    return QWidget::event(event);
+    return TFrame::windowMessageEvent(message);
 }
 
 void TframeTagCloudViewer::WMRefresh()

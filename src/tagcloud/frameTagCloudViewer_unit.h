@@ -12,6 +12,7 @@
 
 #include "common/PostMessageUserData.h"
 #include "common/Types.h"
+#include "common/gui/Frame.h"
 #include "tagcloud/CvxMath.h"
 #include "tagcloud/TagCloudElement.h"
 #include "tagcloud/TagView.h"
@@ -25,7 +26,7 @@ class QTimer;
 namespace brindle {
 
 class TImageDisplay;
-class TMotionLed;
+class TzLed;
 
 // The panel on the main window's "Cloud" tab: a sphere of tags turned by the pointer (or the
 // arrow keys) and drawn every 50 ms with the tag nearest the viewer in red, boxed and named in
@@ -35,7 +36,7 @@ class TMotionLed;
 // screen through a posted refresh message. Each frame clears only what the last one drew and
 // each element renders only the part of its bitmap that it blends: the picture is the same as
 // with the full steps (setFullRedraw), which tests compare.
-class TframeTagCloudViewer : public QWidget
+class TframeTagCloudViewer : public TFrame
 {
     Q_OBJECT
 
@@ -87,8 +88,6 @@ public:
     void timUpdateTagCloudViewerTimer();
     void updateTagCloud();
     void WMRefresh();
-    // Start-up message of the frame; nothing to do until the first search.
-    void WMInitialize() { }
 
     // For tests and benchmarks: the clock; a fixed seed for the sphere points (else from the
     // clock); the full steps of every frame, for comparing pictures.
@@ -122,7 +121,7 @@ public:
     QLabel* imgCursorFake = nullptr;
     QWidget* pnlBottom = nullptr;
     QWidget* pnlMotion = nullptr;
-    TMotionLed* ledMotion = nullptr;
+    TzLed* ledMotion = nullptr;
     QLabel* lblMotion = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QTimer* timUpdateTagCloudViewer = nullptr;
@@ -132,7 +131,9 @@ signals:
     void showNotesRequested();
 
 protected:
-    bool event(QEvent* event) override;
+    // Start-up message of the frame; nothing to do until the first search.
+    void WMInitialize(const TWindowMessageEvent&) override { }
+    bool windowMessageEvent(TWindowMessageEvent& message) override;
 
 private:
     void buildLayout();

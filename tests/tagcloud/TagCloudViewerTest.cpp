@@ -22,8 +22,8 @@
 
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
+#include "controls/zLed.h"
 #include "tagcloud/ImageDisplay.h"
-#include "tagcloud/MotionLed.h"
 #include "tagcloud/frameTagCloudViewer_unit.h"
 
 namespace brindle {
@@ -511,6 +511,28 @@ TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
                      frame();
                  }).empty());
     onClock = nullptr;
+}
+
+// The whole frame as the user sees it, with a loaded sphere. Saved as a PNG when
+// BRINDLE_SCREENSHOT names a file (docs/tag-cloud-viewer.png is made this way).
+TEST_F(ViewerTest, TheFrameShowsTheSphereOnItsDisplay)
+{
+    TDynamicTagViewArray tagViews = manyViews(50);
+    for (std::size_t i = 0; i < 10; ++i)
+        tagViews[i].fontName = "Verdana";
+    for (std::size_t i = 10; i < tagViews.size(); ++i)
+        tagViews[i].fontColor = clBlack;
+    load(tagViews);
+    viewer->setAngularVelocityBidirectionalX(4);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    const QImage grab = viewer->grab().toImage();
+    const QRect display(viewer->imgDisplay->mapTo(viewer.get(), QPoint(0, 0)), viewer->imgDisplay->size());
+    EXPECT_GT(countPixels(grab, display, isReddish), 20);
+    EXPECT_GT(countPixels(grab, display, isBluish), 20);
+    if (const QString path = qEnvironmentVariable("BRINDLE_SCREENSHOT"); !path.isEmpty()) {
+        EXPECT_TRUE(grab.save(path, "PNG"));
+    }
 }
 
 // ---- Mouse control ----
