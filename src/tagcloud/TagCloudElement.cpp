@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <QColor>
@@ -209,9 +210,19 @@ std::string TTagCloudElement_text::getLogLine() const
     return line;
 }
 
+// Measuring shapes the whole text, and every draw asks at a height it has usually met before:
+// the widths are kept per height of the element's face.
 std::int32_t TTagCloudElement_text::getTextOutWidth() const
 {
-    return textWidth(qDisplayText);
+    if (canvasFace != displayWidthsFace || qDisplayText != displayWidthsText) {
+        displayWidths.clear();
+        displayWidthsFace = canvasFace;
+        displayWidthsText = qDisplayText;
+    }
+    const auto [slot, isNew] = displayWidths.try_emplace(canvasCellHeight, 0);
+    if (isNew)
+        slot->second = textWidth(qDisplayText);
+    return slot->second;
 }
 
 std::int32_t TTagCloudElement_text::getTextOutHeight() const

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QFont>
@@ -137,6 +138,10 @@ private:
     std::int32_t canvasCellHeight = 0;
     QFont canvasFont;
     std::optional<QFontMetrics> canvasMetrics;
+    // getTextOutWidth's answers by cell height, for one face and display text.
+    mutable std::unordered_map<std::int32_t, std::int32_t> displayWidths;
+    mutable QString displayWidthsFace;
+    mutable QString displayWidthsText;
 };
 
 } // namespace brindle
