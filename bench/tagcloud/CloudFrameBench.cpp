@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "tagcloud/TagCloudViewer.h"
+#include "tagcloud/TagCloud.h"
 
 namespace brindle {
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/ListRow.h"
 #include "app/SearchScoring.h"
-#include "app/TagView.h"
 #include "common/Types.h"
+#include "tagcloud/TagView.h"
 
 namespace brindle {
 

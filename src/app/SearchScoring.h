@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TagView.h"
+#include "app/ListRow.h"
 #include "common/Types.h"
 #include "scoring/SoftScoreRedux.h"
+#include "tagcloud/TagView.h"
 
 namespace brindle {
 

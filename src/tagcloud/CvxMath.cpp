@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -54,6 +55,14 @@ long double withSignOf(long double value, long double magnitude)
 bool isVirtuallyZero(long double x)
 {
     return std::fabs(x) < 1e-6L;
+}
+
+std::int32_t truncToInt32(long double x)
+{
+    const long double t = std::trunc(x);
+    if (!(t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max()))
+        raiseIntegerOverflow();
+    return static_cast<std::int32_t>(t);
 }
 
 long double degreesToRadians(long double x)

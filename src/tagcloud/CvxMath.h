@@ -56,6 +56,10 @@ struct TRectAlt
     bool operator==(const TRectAlt&) const = default;
 };
 
+// The integer part of x (toward zero), raising instead of overflowing: a far-off projection
+// area can put a coordinate beyond 32 bits.
+std::int32_t truncToInt32(long double x);
+
 // An ordinary rectangle; Right and Bottom are inclusive.
 struct TRect
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <QColor>
@@ -33,16 +34,6 @@ constexpr long double kFrontOpacity = 0.7L;
 // Room the fitted text leaves before the bitmap's right edge.
 constexpr std::int32_t kFitSlack = 3;
 constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
-
-// The integer part of x, raising instead of overflowing (a far-off projection area can put a
-// coordinate beyond 32 bits).
-std::int32_t truncToInt32(long double x)
-{
-    const long double t = std::trunc(x);
-    if (!(t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max()))
-        raiseIntegerOverflow();
-    return static_cast<std::int32_t>(t);
-}
 
 std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
 {
@@ -219,9 +210,19 @@ std::string TTagCloudElement_text::getLogLine() const
     return line;
 }
 
+// Measuring shapes the whole text, and every draw asks at a height it has usually met before:
+// the widths are kept per height of the element's face.
 std::int32_t TTagCloudElement_text::getTextOutWidth() const
 {
-    return textWidth(qDisplayText);
+    if (canvasFace != displayWidthsFace || qDisplayText != displayWidthsText) {
+        displayWidths.clear();
+        displayWidthsFace = canvasFace;
+        displayWidthsText = qDisplayText;
+    }
+    const auto [slot, isNew] = displayWidths.try_emplace(canvasCellHeight, 0);
+    if (isNew)
+        slot->second = textWidth(qDisplayText);
+    return slot->second;
 }
 
 std::int32_t TTagCloudElement_text::getTextOutHeight() const
@@ -293,19 +294,24 @@ void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool 
         updateVectorPosition(angleY, angleX);
     long double closeness = 0.0L;
     const long double ratio = calcFontSizeRatio(currentLoc3D.Z, closeness);
-    renderText(std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
+    setCanvasFont(canvasFace, std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
     drawnArea.Width = std::min(checkedAdd(getTextOutWidth(), 1), textBitmap.width());
     drawnArea.Height = std::min(checkedAdd(getTextOutHeight(), 1), textBitmap.height());
+    renderText();
     blend(canvas, point, closeness);
 }
 
-void TTagCloudElement_text::renderText(std::int32_t cellHeight)
+// Only the drawn area is ever blended, so only it is whitened unless a full redraw is asked
+// for; pixels beyond it keep whatever earlier draws left there. The text is not clipped to it:
+// Qt fills large glyphs as paths, and a clipped path comes out a shade different.
+void TTagCloudElement_text::renderText()
 {
-    setCanvasFont(canvasFace, cellHeight);
+    const QRect used
+        = fullRedraw ? textBitmap.rect() : QRect(drawnArea.Left, drawnArea.Top, drawnArea.Width, drawnArea.Height);
     QPainter painter(&textBitmap);
-    // The whole bitmap is white, so the text already has the opaque white background it is
-    // blended with.
-    painter.fillRect(textBitmap.rect(), Qt::white);
+    // The area is white, so the text already has the opaque white background it is blended
+    // with.
+    painter.fillRect(used, Qt::white);
     painter.setFont(canvasFont);
     painter.setPen(toQColor(fontColor));
     painter.drawText(0, canvasMetrics->ascent(), qDisplayText);
@@ -313,7 +319,7 @@ void TTagCloudElement_text::renderText(std::int32_t cellHeight)
 
 // Source-over with one constant alpha for the whole rectangle, white background included, so a
 // near tag veils the tags behind it: 40 percent opaque at the back, 70 at the front.
-void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long double closeness) const
+void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long double closeness)
 {
     const std::int32_t w = drawnArea.Width;
     const std::int32_t h = drawnArea.Height;
@@ -321,6 +327,7 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
     const std::int32_t y = truncToInt32(point.Y - h / 2.0L);
     const std::int32_t alpha = truncToInt32((kBackOpacity + (kFrontOpacity - kBackOpacity) * closeness) * 255);
 
+    lastBlendRect = QRect(x, y, w, h);
     QPainter painter;
     if (canvas.isNull() || !painter.begin(&canvas))
         throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
@@ -330,7 +337,7 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
 
 // The box of the last draw's size around where the element is now, with a margin on the left
 // and top only, kept inside the canvas.
-void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjectionArea& area) const
+void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjectionArea& area)
 {
     const std::int32_t halfW = drawnArea.Width / 2;
     const std::int32_t halfH = drawnArea.Height / 2;
@@ -339,6 +346,7 @@ void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjection
     const std::int32_t top = std::max(checkedSub(truncToInt32(s.Y - halfH), kHighlightMargin), 0);
     const std::int32_t right = std::min(truncToInt32(halfW + s.X), canvas.width());
     const std::int32_t bottom = std::min(truncToInt32(halfH + s.Y), canvas.height());
+    lastHighlightRect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     drawFocusRect(canvas, left, top, right, bottom);
 }
 

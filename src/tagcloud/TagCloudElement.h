@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "common/Types.h"
@@ -102,12 +104,20 @@ public:
     // The viewer paints the front element red for one draw and then gives its colour back.
     void setFontColor(TColor color) { fontColor = color; }
 
+    // Where on the canvas the last draw blended (before clipping to the canvas), and the
+    // outline of the last highlight box (empty before the first): all the pixels they changed.
+    const QRect& getLastBlendRect() const { return lastBlendRect; }
+    const QRect& getLastHighlightRect() const { return lastHighlightRect; }
+    // A draw renders only the part of the bitmap it blends; with fullRedraw it clears and
+    // writes the whole bitmap. The canvas comes out the same either way.
+    void setFullRedraw(bool value) { fullRedraw = value; }
+
 private:
     void clipText();
     void DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY, long double angleX);
-    void renderText(std::int32_t cellHeight);
-    void blend(QImage& canvas, const CVX_Vec3D& point, long double closeness) const;
-    void doDrawHighlightBox(QImage& canvas, const TProjectionArea& area) const;
+    void renderText();
+    void blend(QImage& canvas, const CVX_Vec3D& point, long double closeness);
+    void doDrawHighlightBox(QImage& canvas, const TProjectionArea& area);
 
     // The bitmap canvas's font: face and cell height; the Qt font follows both.
     void setCanvasFont(const QString& face, std::int32_t cellHeight);
@@ -119,12 +129,19 @@ private:
     TColor fontColor = clBlack;
     std::int32_t fontHeightInPixels = 1;
     std::int32_t displayWidth = 0;
+    bool fullRedraw = false;
+    QRect lastBlendRect;
+    QRect lastHighlightRect;
 
     QString qDisplayText;
     QString canvasFace;
     std::int32_t canvasCellHeight = 0;
     QFont canvasFont;
     std::optional<QFontMetrics> canvasMetrics;
+    // getTextOutWidth's answers by cell height, for one face and display text.
+    mutable std::unordered_map<std::int32_t, std::int32_t> displayWidths;
+    mutable QString displayWidthsFace;
+    mutable QString displayWidthsText;
 };
 
 } // namespace brindle

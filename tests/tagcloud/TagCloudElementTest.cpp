@@ -13,7 +13,7 @@
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
 #include "common/BrindleError.h"
-#include "tagcloud/TagCloudViewer.h"
+#include "tagcloud/TagCloud.h"
 
 namespace brindle {
 namespace {
@@ -220,6 +220,33 @@ TEST(TagCloudElementDraw, DrawsTheTextInItsColour)
             EXPECT_GT(qBlue(ink), qRed(ink) + 100);
         else
             EXPECT_GT(qRed(ink), qBlue(ink) + 100);
+    }
+}
+
+// Rendering only the part of the bitmap that is blended, over what larger earlier draws left
+// in the rest, blends the same pixels as rendering the whole bitmap; and every pixel a draw
+// changes lies in its last blend rectangle.
+TEST(TagCloudElementDraw, RenderingOnlyTheBlendedPartBlendsTheSamePixels)
+{
+    // Qt draws a glyph a shade differently the first time it meets it at a size than from its
+    // cache afterwards, so a third element draws each size first.
+    TTagCloudElement_text warm(965, "Proj-budget/robotics", "Arial", clBlue);
+    TTagCloudElement_text full(965, "Proj-budget/robotics", "Arial", clBlue);
+    TTagCloudElement_text shortcut(965, "Proj-budget/robotics", "Arial", clBlue);
+    full.setFullRedraw(true);
+    const TProjectionArea area{300, 100, 400, 100};
+    for (const long double z : {-1.0L, 0.9L, -0.6L, 0.2L, -0.95L, 1.0L}) {
+        const CVX_Vec3D at{0.0L, 0.0L, z};
+        QImage drawn[3];
+        TTagCloudElement_text* elements[3] = {&warm, &full, &shortcut};
+        for (int i = 0; i < 3; ++i) {
+            elements[i]->setInitialLoc3D(at);
+            drawn[i] = makeCanvas(600, 200, Qt::gray);
+            elements[i]->Draw(drawn[i], area, false, 0.0L, 0.0L);
+        }
+        EXPECT_EQ(drawn[2], drawn[1]) << static_cast<double>(z);
+        const QRect changed = changedBounds(makeCanvas(600, 200, Qt::gray), drawn[2]);
+        EXPECT_EQ(changed | shortcut.getLastBlendRect(), shortcut.getLastBlendRect()) << static_cast<double>(z);
     }
 }
 

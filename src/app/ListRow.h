@@ -3,21 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Types.h"
-
 namespace brindle {
-
-// What the tag cloud shows for one ranked tag.
-struct TTagView
-{
-    std::string tagText;
-    std::string fontName;
-    TColor fontColor = clBlack;
-
-    bool operator==(const TTagView&) const = default;
-};
-
-using TDynamicTagViewArray = std::vector<TTagView>;
 
 // One row of the ranked list: the percentage as caption, the tag name as its sub-item.
 struct TListRow

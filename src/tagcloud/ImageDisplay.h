@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace brindle {
+
+// The viewer's display: shows its picture stretched to its own size, takes the keyboard focus
+// (with a visible focus frame) and hands the mouse and the keys to its owner by signals.
+class TImageDisplay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TImageDisplay(QWidget* parent = nullptr);
+
+    QImage& picture() { return m_picture; }
+    const QImage& picture() const { return m_picture; }
+
+signals:
+    void mouseMoved(Qt::KeyboardModifiers shift, int x, int y);
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void keyPressed(int key, Qt::KeyboardModifiers shift);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QImage m_picture;
+};
+
+} // namespace brindle

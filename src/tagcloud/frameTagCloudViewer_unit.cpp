@@ -1,0 +1,727 @@
+#include "tagcloud/frameTagCloudViewer_unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/BrindleError.h"
+#include "common/CheckedMath.h"
+#include "common/gui/QtBridge.h"
+#include "common/gui/WindowMessages.h"
+#include "controls/zLed.h"
+#include "tagcloud/ImageDisplay.h"
+#include "tagcloud/SpherePoints.h"
+#include "tagcloud/ViewerMath.h"
+
+namespace brindle {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTagCloud, "brindle.tagcloud", QtWarningMsg)
+
+constexpr int kWorkspaceSize = 1600;
+constexpr int kFrameInterval = 50;
+constexpr int kCenterMarkerHalf = 10;
+constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
+constexpr int kBottomPanelHeight = 25;
+constexpr int kMotionPanelWidth = 89;
+constexpr QPoint kFakeCursorPlace{104, 96};
+constexpr char kMotionHint[]
+    = "If this light is not blinking, then the ball is frozen until you click the mouse on it.";
+
+// A small arrow, the fake cursor's picture.
+QPixmap fakeCursorPixmap()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygon(
+        {QPoint(0, 0), QPoint(0, 13), QPoint(4, 10), QPoint(7, 15), QPoint(9, 14), QPoint(6, 9), QPoint(11, 9)}));
+    return pixmap;
+}
+
+// Nearest-neighbour scaling of the whole source onto the whole destination, each destination
+// pixel taking the source pixel under its center: fast, and without holes when shrinking.
+void draftResample(const QImage& source, QImage& destination)
+{
+    const int dw = destination.width();
+    const int dh = destination.height();
+    if (dw <= 0 || dh <= 0)
+        return;
+    const auto sample = [](int i, int from, int to) { return static_cast<int>((2LL * i + 1) * from / (2LL * to)); };
+    std::vector<int> columns(static_cast<std::size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[static_cast<std::size_t>(x)] = sample(x, source.width(), dw);
+    for (int y = 0; y < dh; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sample(y, source.height(), dh)));
+        auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y));
+        for (int x = 0; x < dw; ++x)
+            to[x] = from[columns[static_cast<std::size_t>(x)]];
+    }
+}
+
+// Sets a flag for the lifetime of a scope, also when the scope is left by an exception.
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+    ~TFlagGuard() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+// Paints an element in another colour for one draw and gives its own back, also on failure.
+class TColourSwap
+{
+public:
+    TColourSwap(TTagCloudElement_text& element, TColor colour)
+        : m_element(element)
+        , m_saved(element.getFontColor())
+    {
+        m_element.setFontColor(colour);
+    }
+    TColourSwap(const TColourSwap&) = delete;
+    TColourSwap& operator=(const TColourSwap&) = delete;
+    ~TColourSwap() { m_element.setFontColor(m_saved); }
+
+private:
+    TTagCloudElement_text& m_element;
+    TColor m_saved;
+};
+
+} // namespace
+
+// ---- Creation ----
+
+TframeTagCloudViewer::TframeTagCloudViewer(QWidget* parent)
+    : TFrame(parent)
+    , workspaceBitmap(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
+    , m_clock(nowDateTime)
+{
+    workspaceBitmap.fill(Qt::white);
+    buildLayout();
+    timUpdateTagCloudViewer = new QTimer(this);
+    timUpdateTagCloudViewer->setObjectName(QStringLiteral("timUpdateTagCloudViewer"));
+    timUpdateTagCloudViewer->setInterval(kFrameInterval);
+    connect(timUpdateTagCloudViewer, &QTimer::timeout, this, &TframeTagCloudViewer::timUpdateTagCloudViewerTimer);
+}
+
+TframeTagCloudViewer::~TframeTagCloudViewer()
+{
+    timUpdateTagCloudViewer->stop();
+}
+
+void TframeTagCloudViewer::buildLayout()
+{
+    const auto named = [](auto* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    grpTagCloudViewer = named(new QGroupBox(QStringLiteral("Tag Cloud Viewer"), this), "grpTagCloudViewer");
+    frameLayout->addWidget(grpTagCloudViewer);
+
+    auto* groupLayout = new QVBoxLayout(grpTagCloudViewer);
+    pnlVideoHelp = named(new QFrame(grpTagCloudViewer), "pnlVideoHelp");
+    pnlVideoHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlVideoHelp->setLineWidth(3);
+    pnlVideoHelp->setAutoFillBackground(true);
+    QPalette white = pnlVideoHelp->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlVideoHelp->setPalette(white);
+    groupLayout->addWidget(pnlVideoHelp);
+
+    auto* panelLayout = new QVBoxLayout(pnlVideoHelp);
+    panelLayout->setContentsMargins(3, 3, 3, 3);
+    panelLayout->setSpacing(0);
+    // Never shown, so never painted: the display is the image below.
+    pntDisplay = named(new QWidget(pnlVideoHelp), "pntDisplay");
+    pntDisplay->hide();
+    imgDisplay = named(new TImageDisplay(pnlVideoHelp), "imgDisplay");
+    imgDisplay->setAccessibleName(QStringLiteral("Tag cloud"));
+    panelLayout->addWidget(imgDisplay, 1);
+
+    pnlBottom = named(new QWidget(pnlVideoHelp), "pnlBottom");
+    pnlBottom->setFixedHeight(kBottomPanelHeight);
+    auto* bottomLayout = new QHBoxLayout(pnlBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    pnlMotion = named(new QWidget(pnlBottom), "pnlMotion");
+    pnlMotion->setFixedWidth(kMotionPanelWidth);
+    lblMotion = named(new QLabel(QStringLiteral("MOTION"), pnlMotion), "lblMotion");
+    lblMotion->move(8, 4);
+    lblMotion->setStyleSheet(QStringLiteral("color: green"));
+    lblMotion->setToolTip(QString::fromLatin1(kMotionHint));
+    ledMotion = named(new TzLed(pnlMotion), "ledMotion");
+    ledMotion->WriteLedColor(lctGreen);
+    ledMotion->setGeometry(64, 4, 17, 17);
+    ledMotion->setToolTip(QString::fromLatin1(kMotionHint));
+    bottomLayout->addWidget(pnlMotion);
+    StatusBar1 = named(new QStatusBar(pnlBottom), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    bottomLayout->addWidget(StatusBar1, 1);
+    panelLayout->addWidget(pnlBottom);
+
+    // Over the display, outside the layout.
+    imgCursorFake = named(new QLabel(pnlVideoHelp), "imgCursorFake");
+    imgCursorFake->setPixmap(fakeCursorPixmap());
+    imgCursorFake->adjustSize();
+    imgCursorFake->move(kFakeCursorPlace);
+    imgCursorFake->raise();
+
+    connect(imgDisplay, &TImageDisplay::mouseMoved, this, &TframeTagCloudViewer::imgDisplayMouseMove);
+    connect(imgDisplay, &TImageDisplay::mousePressed, this, &TframeTagCloudViewer::imgDisplayMouseDown);
+    connect(imgDisplay, &TImageDisplay::mouseReleased, this, &TframeTagCloudViewer::imgDisplayMouseUp);
+    connect(imgDisplay, &TImageDisplay::keyPressed, this, &TframeTagCloudViewer::imgDisplayKeyDown);
+}
+
+// ---- Loading and sizing ----
+
+void TframeTagCloudViewer::loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width,
+                                              std::int32_t height)
+{
+    if (tagViews.empty())
+        throw EBrindleError("TframeTagCloudViewer.loadTagCloudViewer", "The tags array is empty.");
+    doLoadTagCloudViewer(tagViews, width, height);
+}
+
+void TframeTagCloudViewer::loadTagCloudViewer(const TDynamicStringArray& tags, std::int32_t width, std::int32_t height)
+{
+    if (tags.empty())
+        throw EBrindleError("TframeTagCloudViewer.loadTagCloudViewer", "The tag array is empty");
+    TDynamicTagViewArray views;
+    stringArrayToTagViewArray(tags, clBlack, "Arial", views);
+    loadTagCloudViewer(views, width, height);
+}
+
+void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width,
+                                                std::int32_t height)
+{
+    if (tagViews.size() < 2)
+        throw EBrindleError(
+            "TframeTagCloudViewer.doLoadTagCloudViewer", "There are less than 2 tags in the tag views array.");
+    if (width == -1 && height != -1)
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer", "There tag cloud viewer width is -1 but the "
+                            "height is not.  This combination of values is not supported.");
+    if (width != -1 && height == -1)
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer", "There tag cloud viewer height is -1 but the "
+                            "width is not.  This combination of values is not supported.");
+
+    // From here a failure leaves the viewer empty, never half loaded.
+    releaseElements();
+    TDynamicCVXVec3DRealArray points;
+    const TCalcEntropicSphere3DPoints generator(checkedInt32(tagViews.size()));
+    if (m_pointSeed) {
+        std::mt19937 seeded(*m_pointSeed);
+        generator.getAryPoints3D_Raw(points, seeded);
+    } else {
+        generator.getAryPoints3D_Raw(points);
+    }
+
+    TDynamicTagCloudElementArray elements;
+    elements.reserve(tagViews.size());
+    for (std::size_t i = 0; i < tagViews.size(); ++i) {
+        auto element = std::make_unique<TTagCloudElement_text>(width, tagViews[i].tagText, tagViews[i].fontName,
+                                                               tagViews[i].fontColor);
+        element->setInitialLoc3D(points[i]);
+        element->setFullRedraw(m_fullRedraw);
+        elements.push_back(std::move(element));
+    }
+    tagCloudElements = std::move(elements);
+    for (const auto& element : tagCloudElements)
+        sortList.push_back(element.get());
+
+    // Every tag shares the base height of the tag that needed the smallest.
+    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
+    for (const auto* element : sortList)
+        smallest = std::min(smallest, static_cast<const TTagCloudElement_text*>(element)->getFontHeightInPixels());
+    for (auto* element : sortList)
+        static_cast<TTagCloudElement_text*>(element)->setFontHeightInPixels(smallest);
+
+    resizeSphere();
+    timUpdateTagCloudViewer->start();
+    isFrozen = false;
+    turnOnMotionIndicator();
+}
+
+void TframeTagCloudViewer::releaseElements()
+{
+    sortList.clear();
+    tagCloudElements.clear();
+}
+
+TTagCloudElement_text& TframeTagCloudViewer::getWidestTag()
+{
+    if (tagCloudElements.empty())
+        throw EBrindleError("getWidestTag", "The Tag Cloud elements array is empty.");
+    TTagCloudElement_text* widest = nullptr;
+    std::int32_t widestWidth = 0;
+    for (const auto& element : tagCloudElements) {
+        auto* text = dynamic_cast<TTagCloudElement_text*>(element.get());
+        if (text && (!widest || text->getTextOutWidth() > widestWidth)) {
+            widest = text;
+            widestWidth = text->getTextOutWidth();
+        }
+    }
+    if (!widest)
+        throw EBrindleError(
+            "TframeTagCloudViewer.doLoadTagCloudViewer", "The tag with the widest printed width is unassigned.");
+    return *widest;
+}
+
+std::int32_t TframeTagCloudViewer::calcSphereWidth(std::int32_t w)
+{
+    return checkedSub(w, getWidestTag().getTextOutWidthAtZ(0.0L));
+}
+
+void TframeTagCloudViewer::resizeSphere()
+{
+    imgDisplay->picture() = QImage(imgDisplay->size(), QImage::Format_ARGB32_Premultiplied);
+    imgDisplay->picture().fill(Qt::white);
+    if (tagCloudElements.size() >= 2)
+        sphereWidth = calcSphereWidth(kWorkspaceSize);
+}
+
+// ---- Small state operations ----
+
+void TframeTagCloudViewer::stopSphere()
+{
+    angularVelocityX = 0.0L;
+    angularVelocityY = 0.0L;
+    m_keyStepX = 0;
+    m_keyStepY = 0;
+}
+
+void TframeTagCloudViewer::turnOnMotionIndicator()
+{
+    ledMotion->writeLedOn(true);
+    ledMotion->SetBlink(true);
+}
+
+void TframeTagCloudViewer::turnOffMotionIndicator()
+{
+    ledMotion->SetBlink(false);
+    ledMotion->writeLedOn(false);
+}
+
+void TframeTagCloudViewer::setIsFakeCursorShowing(bool b)
+{
+    imgCursorFake->setVisible(b);
+}
+
+bool TframeTagCloudViewer::IsMouseOverControl(const QWidget* control)
+{
+    const QRect screenRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return screenRect.contains(QCursor::pos());
+}
+
+void TframeTagCloudViewer::setFullRedraw(bool value)
+{
+    m_fullRedraw = value;
+    for (auto* element : sortList)
+        static_cast<TTagCloudElement_text*>(element)->setFullRedraw(value);
+}
+
+// ---- Velocities ----
+
+void TframeTagCloudViewer::setAngularVelocityLeftToRight(long double v)
+{
+    if (v < 0.0L)
+        throw EBrindleError("TframeTagCloudViewer.setAngularVelocityLeftToRight", "The angular velocity is negative.");
+    angularVelocityX = -v;
+}
+
+void TframeTagCloudViewer::setAngularVelocityRightToLeft(long double v)
+{
+    if (v < 0.0L)
+        throw EBrindleError("TframeTagCloudViewer.setAngularVelocityRightToLeft", "The angular velocity is negative.");
+    angularVelocityX = v;
+}
+
+void TframeTagCloudViewer::setAngularVelocityBidirectionalX(long double v)
+{
+    if (v >= 0.0L)
+        setAngularVelocityLeftToRight(v);
+    else
+        setAngularVelocityRightToLeft(std::fabs(v));
+}
+
+void TframeTagCloudViewer::setAngularVelocityDownToUp(long double v)
+{
+    if (v < 0.0L)
+        throw EBrindleError("TframeTagCloudViewer.setAngularVelocityDownToUp", "The angular velocity is negative.");
+    angularVelocityY = v;
+}
+
+void TframeTagCloudViewer::setAngularVelocityUpToDown(long double v)
+{
+    if (v < 0.0L)
+        throw EBrindleError("TframeTagCloudViewer.setAngularVelocityUpToDown", "The angular velocity is negative.");
+    angularVelocityY = -v;
+}
+
+void TframeTagCloudViewer::setAngularVelocityBidirectionalY(long double v)
+{
+    if (v >= 0.0L)
+        setAngularVelocityDownToUp(v);
+    else
+        setAngularVelocityUpToDown(std::fabs(v));
+}
+
+// ---- Mouse and keys ----
+
+void TframeTagCloudViewer::imgDisplayMouseMove(Qt::KeyboardModifiers, int X, int Y)
+{
+    if (isFrozen)
+        return;
+    const int halfW = imgDisplay->width() / 2;
+    const int halfH = imgDisplay->height() / 2;
+    if (!imgCursorFake->isHidden()) {
+        stopSphere();
+        return;
+    }
+    if (!IsMouseOverControl(imgDisplay))
+        return;
+    // The mouse takes over from the keys, from the center.
+    m_keyboardSteering = false;
+    m_keyStepX = 0;
+    m_keyStepY = 0;
+    // A display under 2 pixels has no center to steer from.
+    if (halfW == 0 || halfH == 0)
+        return;
+    setAngularVelocityBidirectionalX(steeringSpeed(steeringPercent(halfW - X, halfW)));
+    setAngularVelocityBidirectionalY(steeringSpeed(steeringPercent(halfH - Y, halfH)));
+}
+
+void TframeTagCloudViewer::imgDisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+{
+    if (button == Qt::LeftButton)
+        toggleFreeze();
+}
+
+void TframeTagCloudViewer::imgDisplayMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+
+void TframeTagCloudViewer::toggleFreeze()
+{
+    if (isFrozen) {
+        isFrozen = false;
+        turnOnMotionIndicator();
+    } else {
+        isFrozen = true;
+        stopSphere();
+        turnOffMotionIndicator();
+    }
+}
+
+// The arrows move an imagined pointer one step at a time (Left puts it left of the center, so
+// the front turns right, as the mouse would); Home brings it back to the center.
+void TframeTagCloudViewer::imgDisplayKeyDown(int key, Qt::KeyboardModifiers)
+{
+    const auto step
+        = [](std::int32_t& value, std::int32_t by) { value = std::clamp(value + by, -kKeyboardSteps, kKeyboardSteps); };
+    switch (key) {
+    case Qt::Key_Space:
+        toggleFreeze();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit showNotesRequested();
+        return;
+    case Qt::Key_Left:
+        step(m_keyStepX, 1);
+        break;
+    case Qt::Key_Right:
+        step(m_keyStepX, -1);
+        break;
+    case Qt::Key_Up:
+        step(m_keyStepY, 1);
+        break;
+    case Qt::Key_Down:
+        step(m_keyStepY, -1);
+        break;
+    case Qt::Key_Home:
+        m_keyStepX = 0;
+        m_keyStepY = 0;
+        break;
+    default:
+        return;
+    }
+    steerByKeyboard();
+}
+
+void TframeTagCloudViewer::steerByKeyboard()
+{
+    if (isFrozen || !imgCursorFake->isHidden()) {
+        stopSphere();
+        return;
+    }
+    m_keyboardSteering = true;
+    setAngularVelocityBidirectionalX(steeringSpeed(keyboardStepPercent(m_keyStepX)));
+    setAngularVelocityBidirectionalY(steeringSpeed(keyboardStepPercent(m_keyStepY)));
+}
+
+// ---- Animation ----
+
+void TframeTagCloudViewer::timUpdateTagCloudViewerTimer()
+{
+    if (imgCursorFake->isHidden() && !m_keyboardSteering && !IsMouseOverControl(imgDisplay))
+        stopSphere();
+    if (isFrozen)
+        return;
+    try {
+        updateTagCloud();
+        m_lastFrameFailure.clear();
+    } catch (const EBrindleError& error) {
+        // Shown once: the same failure on the following ticks only goes to the debug channel,
+        // until a frame succeeds.
+        if (m_lastFrameFailure == error.what()) {
+            qCDebug(lcTagCloud) << error.what();
+            return;
+        }
+        m_lastFrameFailure = error.what();
+        throw;
+    }
+}
+
+void TframeTagCloudViewer::updateTagCloud()
+{
+    if (!isTagCloudLoaded || isUpdating)
+        return;
+    const TFlagGuard updating(isUpdating);
+    if (lastUpdateTime == 0.0) {
+        lastUpdateTime = m_clock();
+        return;
+    }
+    const std::int32_t ms = diffMilliseconds(lastUpdateTime, m_clock());
+    const long double dX = calcDeltaTheta(ms, angularVelocityX);
+    const long double dY = calcDeltaTheta(ms, angularVelocityY);
+    composeFrame(dX, dY);
+    lastUpdateTime = m_clock();
+}
+
+TProjectionArea TframeTagCloudViewer::projectionArea() const
+{
+    return {workspaceBitmap.width() / 2, workspaceBitmap.height() / 2, sphereWidth, sphereWidth};
+}
+
+void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
+{
+    const TProjectionArea area = projectionArea();
+    clearWorkspace();
+    if (tagCloudElements.empty()) {
+        m_workspaceUnknown = false;
+        return;
+    }
+    drawCenterMarker(area);
+    if (tagCloudElements.size() != sortList.size())
+        throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "The number of elements in the tag cloud array "
+                            "does not match the number of elements in the sort array.");
+    for (const auto& element : tagCloudElements)
+        element->updateVectorPosition(dX, dY);
+    std::sort(sortList.begin(), sortList.end(),
+              [](const TTagCloudElement* a, const TTagCloudElement* b) { return compareByZOrder(a, b) < 0; });
+    drawElements(area, dX, dY);
+
+    long double angle = 0.0L;
+    const std::int32_t index = indexOfFrontMostVector(angle);
+    if (index < 0)
+        throw EBrindleError("TForm1.updateTagCloud", "The index of the closest tag cloud element was negative.");
+    auto* front = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
+    if (highlightMaxAngle >= std::fabs(angle)) {
+        tagCloudElements[static_cast<std::size_t>(index)]->DrawHighlightBox(workspaceBitmap, area);
+        if (front)
+            m_drawnRegion += front->getLastHighlightRect();
+    }
+    m_workspaceUnknown = false;
+    renderSphere();
+    if (front)
+        showSelectedTag(*front);
+}
+
+// Whitens what the last frames drew, or the whole workspace when that is not known. The
+// painter ends here: the elements open their own on the workspace.
+void TframeTagCloudViewer::clearWorkspace()
+{
+    QPainter painter(&workspaceBitmap);
+    if (m_fullRedraw || m_workspaceUnknown) {
+        painter.fillRect(workspaceBitmap.rect(), Qt::white);
+    } else {
+        for (const QRect& rect : m_drawnRegion)
+            painter.fillRect(rect, Qt::white);
+    }
+    m_drawnRegion = QRegion();
+    // Whatever this frame draws is unknown until it has drawn it all.
+    m_workspaceUnknown = true;
+}
+
+// Under the tags, at the sphere's center: a white outline around a filled square, 20 pixels
+// across.
+void TframeTagCloudViewer::drawCenterMarker(const TProjectionArea& area)
+{
+    const QRect outline(area.centerX - kCenterMarkerHalf, area.centerY - kCenterMarkerHalf, 2 * kCenterMarkerHalf,
+                        2 * kCenterMarkerHalf);
+    QPainter painter(&workspaceBitmap);
+    painter.fillRect(outline, Qt::white);
+    painter.fillRect(outline.adjusted(1, 1, -1, -1), QColor(kCenterMarkerColour));
+    m_drawnRegion += outline;
+}
+
+// Back to front; the front one in red.
+void TframeTagCloudViewer::drawElements(const TProjectionArea& area, long double dX, long double dY)
+{
+    for (std::size_t i = 0; i < sortList.size(); ++i) {
+        TTagCloudElement* element = sortList[i];
+        auto* text = dynamic_cast<TTagCloudElement_text*>(element);
+        if (i + 1 == sortList.size() && text) {
+            const TColourSwap red(*text, clRed);
+            element->Draw(workspaceBitmap, area, true, dX, dY);
+        } else {
+            element->Draw(workspaceBitmap, area, true, dX, dY);
+        }
+        if (text)
+            m_drawnRegion += text->getLastBlendRect();
+    }
+}
+
+std::int32_t TframeTagCloudViewer::compareByZOrder(const TTagCloudElement* a, const TTagCloudElement* b)
+{
+    const long double za = a->getCurrentLoc3D().Z;
+    const long double zb = b->getCurrentLoc3D().Z;
+    if (za > zb)
+        return -1;
+    if (za < zb)
+        return 1;
+    return 0;
+}
+
+std::int32_t TframeTagCloudViewer::indexOfFrontMostVector(long double& angle) const
+{
+    if (tagCloudElements.empty())
+        throw EBrindleError("TframeTagCloudViewer.indexOfFrontMostVector", "The tag cloud element array is unassigned.");
+    std::int32_t best = 0;
+    angle = std::fabs(tagCloudElements[0]->getAngleAwayFromUser());
+    for (std::size_t i = 1; i < tagCloudElements.size(); ++i) {
+        const long double a = std::fabs(tagCloudElements[i]->getAngleAwayFromUser());
+        if (a < angle) {
+            angle = a;
+            best = static_cast<std::int32_t>(i);
+        }
+    }
+    return best;
+}
+
+TTagCloudElement_text* TframeTagCloudViewer::getTagThatIsClosest()
+{
+    if (tagCloudElements.empty())
+        return nullptr;
+    long double angle = 0.0L;
+    const std::int32_t index = indexOfFrontMostVector(angle);
+    if (index < 0)
+        return nullptr;
+    auto* text = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
+    if (!text)
+        throw EBrindleError("TframeTagCloudViewer.getTagThatIsClosest", "The tag cloud element that is closest is not "
+                            "a TTagCloudElement_text element.");
+    return text;
+}
+
+void TframeTagCloudViewer::showSelectedTag(const TTagCloudElement_text& element)
+{
+    displayStatusMessage(selectedTagStatus(element.getTagText()));
+    // A screen reader announces the selected tag as the display's description.
+    const QString tag = toQString(element.getTagText());
+    if (imgDisplay->accessibleDescription() != tag)
+        imgDisplay->setAccessibleDescription(tag);
+}
+
+void TframeTagCloudViewer::displayStatusMessage(const std::string& text)
+{
+    const QString message = toQString(text);
+    if (StatusBar1->currentMessage() != message)
+        StatusBar1->showMessage(message);
+}
+
+// ---- Rendering ----
+
+void TframeTagCloudViewer::renderSphere()
+{
+    if (workspaceBitmap.isNull())
+        throw EBrindleError("TframeTagCloudViewer.renderSphere", "The workspace bitmap is unassigned.");
+    if (preRenderBitmap.size() != imgDisplay->size())
+        preRenderBitmap = QImage(imgDisplay->size(), QImage::Format_ARGB32_Premultiplied);
+    if (!imgDisplay->size().isEmpty() && preRenderBitmap.isNull())
+        throw EBrindleError("TframeTagCloudViewer.renderSphere", "The pre-render bitmap is unassigned.");
+    draftResample(workspaceBitmap, preRenderBitmap);
+    postRefreshMessage();
+}
+
+// A lost refresh needs no report: the next frame posts another.
+void TframeTagCloudViewer::postRefreshMessage()
+{
+    postWindowMessage(this, WM_REFRESH, 0, 0);
+}
+
+bool TframeTagCloudViewer::windowMessageEvent(TWindowMessageEvent& message)
+{
+    if (message.message() == WM_REFRESH) {
+        WMRefresh();
+        return true;
+    }
+    return TFrame::windowMessageEvent(message);
+}
+
+void TframeTagCloudViewer::WMRefresh()
+{
+    repaintSphere();
+    imgDisplay->repaint();
+}
+
+// A plain pixel copy into the display's picture, clipped to the picture, which keeps the
+// size the last load gave it.
+void TframeTagCloudViewer::repaintSphere()
+{
+    if (isUpdating) {
+        qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
+        return;
+    }
+    if (preRenderBitmap.size() != imgDisplay->size())
+        return;
+    QImage& picture = imgDisplay->picture();
+    if (picture.isNull() || preRenderBitmap.isNull())
+        return;
+    if (picture.format() != preRenderBitmap.format())
+        throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
+    const int rows = std::min(picture.height(), preRenderBitmap.height());
+    const auto bytes = static_cast<std::size_t>(std::min(picture.width(), preRenderBitmap.width())) * sizeof(QRgb);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(picture.scanLine(y), preRenderBitmap.constScanLine(y), bytes);
+}
+
+} // namespace brindle

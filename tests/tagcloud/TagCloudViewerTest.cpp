@@ -1,0 +1,713 @@
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include "QtAppEnvironment.h"
+#include "RaisedMessage.h"
+#include "controls/zLed.h"
+#include "tagcloud/ImageDisplay.h"
+#include "tagcloud/frameTagCloudViewer_unit.h"
+
+namespace brindle {
+namespace {
+
+[[maybe_unused]] const auto* const kQtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
+
+constexpr double kMillisecondsPerDay = 86'400'000.0;
+constexpr int kDisplayWidth = 939;
+constexpr int kDisplayHeight = 393;
+constexpr QRgb kMarker = qRgb(147, 135, 204);
+
+TDynamicTagViewArray views(const std::vector<std::string>& texts, TColor colour = clBlue)
+{
+    TDynamicTagViewArray result;
+    for (const std::string& text : texts)
+        result.push_back({text, "Arial", colour});
+    return result;
+}
+
+TDynamicTagViewArray manyViews(int count)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back("tag" + std::to_string(i) + (i % 3 == 0 ? " robotics" : ""));
+    return views(texts);
+}
+
+// Text blended over white at 40 to 70 percent: its own hue, paled.
+bool isReddish(QRgb p)
+{
+    return qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
+}
+
+bool isBluish(QRgb p)
+{
+    return qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
+}
+
+int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
+{
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// A viewer shown offscreen with its display at the main window's size, a clock the test moves,
+// and a fixed seed for the sphere points.
+class ViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        viewer = std::make_unique<TframeTagCloudViewer>();
+        viewer->setClock([this] {
+            if (onClock)
+                onClock();
+            return now;
+        });
+        viewer->setPointSeed(7);
+        viewer->setIsFakeCursorShowing(false);
+        viewer->move(0, 0);
+        viewer->resize(1000, 500);
+        viewer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        setDisplaySize(kDisplayWidth, kDisplayHeight);
+        // Keep the pointer off the display unless a test puts it there.
+        QCursor::setPos(5000, 5000);
+    }
+
+    void setDisplaySize(int width, int height)
+    {
+        TImageDisplay* display = viewer->imgDisplay;
+        viewer->resize(viewer->width() + width - display->width(), viewer->height() + height - display->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(display->size(), QSize(width, height));
+    }
+
+    void load(const TDynamicTagViewArray& tagViews)
+    {
+        viewer->loadTagCloudViewer(tagViews, viewer->width(), viewer->height());
+        viewer->isTagCloudLoaded = true;
+    }
+
+    // Every element fixed in place: the first in front of the viewer unless told otherwise.
+    void place(const std::vector<CVX_Vec3D>& points)
+    {
+        const auto& elements = viewer->getTagCloudElements();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            elements[i]->setInitialLoc3D(points[i]);
+    }
+
+    void advance(double milliseconds) { now += milliseconds / kMillisecondsPerDay; }
+
+    // A frame as the timer runs it, then the refresh message it posted.
+    void frame(double milliseconds = 50.0)
+    {
+        advance(milliseconds);
+        viewer->updateTagCloud();
+        QCoreApplication::sendPostedEvents(viewer.get());
+    }
+
+    void pointAt(int x, int y)
+    {
+        QCursor::setPos(viewer->imgDisplay->mapToGlobal(QPoint(x, y)));
+        viewer->imgDisplayMouseMove(Qt::NoModifier, x, y);
+    }
+
+    TTagCloudElement_text& element(std::size_t i)
+    {
+        return static_cast<TTagCloudElement_text&>(*viewer->getTagCloudElements()[i]);
+    }
+
+    std::unique_ptr<TframeTagCloudViewer> viewer;
+    TDateTime now = 46'000.5;
+    std::function<void()> onClock;
+};
+
+// ---- Loading and sizing ----
+
+TEST_F(ViewerTest, FailedChecksLeaveThePreviousCloudAsItWas)
+{
+    load(views({"alpha", "beta", "gamma"}));
+    const TTagCloudElement* first = viewer->getTagCloudElements()[0].get();
+    const std::string prefix = "(TframeTagCloudViewer.doLoadTagCloudViewer) ";
+    struct Case
+    {
+        TDynamicTagViewArray tagViews;
+        std::int32_t width;
+        std::int32_t height;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{}, 965, 400, "(TframeTagCloudViewer.loadTagCloudViewer) The tags array is empty."},
+        {views({"alone"}), 965, 400, prefix + "There are less than 2 tags in the tag views array."},
+        {views({"a", "b"}), -1, 300,
+         prefix
+             + "There tag cloud viewer width is -1 but the height is not.  This combination of values is not "
+               "supported."},
+        {views({"a", "b"}), 300, -1,
+         prefix
+             + "There tag cloud viewer height is -1 but the width is not.  This combination of values is not "
+               "supported."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(raisedMessage([&] { viewer->loadTagCloudViewer(c.tagViews, c.width, c.height); }), c.message);
+        ASSERT_EQ(viewer->getTagCloudElements().size(), 3u);
+        EXPECT_EQ(viewer->getTagCloudElements()[0].get(), first);
+    }
+    EXPECT_EQ(raisedMessage([&] { viewer->loadTagCloudViewer(TDynamicStringArray{}, 965, 400); }),
+              "(TframeTagCloudViewer.loadTagCloudViewer) The tag array is empty");
+}
+
+TEST_F(ViewerTest, FailuresAfterTheChecksLeaveTheViewerEmptyAndQuiet)
+{
+    struct Case
+    {
+        TDynamicTagViewArray tagViews;
+        std::int32_t width;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {views({"a", "b"}), -1, "(TTagCloudElement_text.Create) The display width is too small: -1 ."},
+        {views({"a", "b"}), 199, "(TTagCloudElement_text.Create) The display width is too small: 199 ."},
+        {{{"a", "Arial", clBlue}, {"b", "  ", clBlue}}, 965, "(TTagCloudElement_text.Create) The font name is empty."},
+    };
+    for (const Case& c : cases) {
+        load(views({"alpha", "beta"}));
+        frame();
+        frame();
+        const QImage picture = viewer->imgDisplay->picture();
+        EXPECT_EQ(raisedMessage([&] { viewer->loadTagCloudViewer(c.tagViews, c.width, c.width == -1 ? -1 : 400); }),
+                  c.message);
+        EXPECT_TRUE(viewer->getTagCloudElements().empty());
+        EXPECT_TRUE(viewer->getSortList().empty());
+        EXPECT_EQ(viewer->getTagThatIsClosest(), nullptr);
+        // Frames go on without raising and without touching the display.
+        frame();
+        EXPECT_EQ(viewer->imgDisplay->picture(), picture);
+    }
+}
+
+TEST_F(ViewerTest, LoadSharesTheSmallestFontHeightAndSizesTheSphereByTheWidestTag)
+{
+    TDynamicTagViewArray tagViews = manyViews(50);
+    tagViews[17].tagText = std::string(10'000, 'W');
+    tagViews[3].tagText = "";
+    load(tagViews);
+
+    ASSERT_EQ(viewer->getTagCloudElements().size(), 50u);
+    ASSERT_EQ(viewer->getSortList().size(), 50u);
+    std::int32_t widest = 0;
+    for (std::size_t i = 0; i < 50; ++i) {
+        EXPECT_EQ(element(i).getFontHeightInPixels(), 74) << i;
+        EXPECT_EQ(viewer->getSortList()[i], viewer->getTagCloudElements()[i].get());
+        widest = std::max(widest, element(i).getTextOutWidthAtZ(0.0L));
+    }
+    EXPECT_EQ(element(3).getTagText(), "(none)");
+    EXPECT_EQ(viewer->getSphereWidth(), 1600 - widest);
+    EXPECT_EQ(&viewer->getWidestTag(), &element(17));
+    EXPECT_EQ(viewer->imgDisplay->picture().size(), QSize(kDisplayWidth, kDisplayHeight));
+    EXPECT_TRUE(viewer->timUpdateTagCloudViewer->isActive());
+    EXPECT_EQ(viewer->timUpdateTagCloudViewer->interval(), 50);
+    EXPECT_TRUE(viewer->ledMotion->Enabled());
+    EXPECT_TRUE(viewer->ledMotion->Blink());
+}
+
+TEST_F(ViewerTest, EqualWidestTagsKeepTheFirstAndASecondLoadReplacesTheFirst)
+{
+    load(views({"same", "same", "x"}));
+    EXPECT_EQ(&viewer->getWidestTag(), &element(0));
+
+    viewer->loadTagCloudViewer(TDynamicStringArray{"alpha", "beta"}, 965, 400);
+    ASSERT_EQ(viewer->getTagCloudElements().size(), 2u);
+    EXPECT_EQ(viewer->getSortList(),
+              (std::vector<TTagCloudElement*>{viewer->getTagCloudElements()[0].get(),
+                                              viewer->getTagCloudElements()[1].get()}));
+    EXPECT_EQ(element(0).getTagText(), "alpha");
+    EXPECT_EQ(element(1).getFontName(), "Arial");
+    EXPECT_EQ(element(1).getFontColor(), clBlack);
+    EXPECT_EQ(element(1).getDisplayWidth(), 965);
+    // 965 wide: 482 * 0.95.
+    EXPECT_EQ(element(0).getTextBitmap().width(), 457);
+}
+
+TEST_F(ViewerTest, FrameStateOperations)
+{
+    EXPECT_TRUE(viewer->imgCursorFake->isHidden());
+    viewer->setIsFakeCursorShowing(true);
+    EXPECT_FALSE(viewer->imgCursorFake->isHidden());
+    EXPECT_EQ(viewer->imgCursorFake->geometry(), QRect(104, 96, 16, 16));
+    EXPECT_FALSE(viewer->pntDisplay->isVisible());
+    EXPECT_FALSE(viewer->timUpdateTagCloudViewer->isActive());
+    EXPECT_EQ(viewer->pnlBottom->height(), 25);
+    EXPECT_EQ(viewer->pnlMotion->width(), 89);
+
+    // The display's last column and row are outside it.
+    const QPoint origin = viewer->imgDisplay->mapToGlobal(QPoint(0, 0));
+    const std::vector<std::pair<QPoint, bool>> pointer{{{0, 0}, true},
+                                                       {{kDisplayWidth - 1, kDisplayHeight - 1}, true},
+                                                       {{kDisplayWidth, 0}, false},
+                                                       {{0, kDisplayHeight}, false},
+                                                       {{-1, 5}, false}};
+    for (const auto& [offset, over] : pointer) {
+        QCursor::setPos(origin + offset);
+        EXPECT_EQ(TframeTagCloudViewer::IsMouseOverControl(viewer->imgDisplay), over)
+            << offset.x() << "," << offset.y();
+    }
+
+    viewer->setAngularVelocityBidirectionalX(3);
+    viewer->stopSphere();
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    viewer->turnOffMotionIndicator();
+    EXPECT_FALSE(viewer->ledMotion->Enabled());
+    EXPECT_FALSE(viewer->ledMotion->Blink());
+}
+
+// ---- Animation, selection and rendering ----
+
+TEST_F(ViewerTest, NothingAnimatesBeforeLoadedAndTheFirstFrameOnlyRecordsTheTime)
+{
+    viewer->loadTagCloudViewer(views({"alpha", "beta"}), 965, 400);
+    frame();
+    EXPECT_EQ(viewer->getLastUpdateTime(), 0.0);
+    EXPECT_TRUE(viewer->getPreRenderBitmap().isNull());
+
+    viewer->isTagCloudLoaded = true;
+    frame();
+    EXPECT_EQ(viewer->getLastUpdateTime(), now);
+    EXPECT_TRUE(viewer->getPreRenderBitmap().isNull());
+    EXPECT_TRUE(viewer->StatusBar1->currentMessage().isEmpty());
+
+    frame();
+    EXPECT_EQ(viewer->getPreRenderBitmap().size(), QSize(kDisplayWidth, kDisplayHeight));
+    EXPECT_THAT(viewer->StatusBar1->currentMessage().toStdString(), ::testing::StartsWith(" Selected Tag: "));
+
+    // A later load draws from its first frame.
+    load(views({"gamma", "delta"}));
+    frame();
+    EXPECT_EQ(viewer->getLastUpdateTime(), now);
+    EXPECT_THAT(viewer->StatusBar1->currentMessage().toStdString(),
+                ::testing::AnyOf(" Selected Tag: GAMMA", " Selected Tag: DELTA"));
+}
+
+TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
+{
+    load(views({"robotics", "garden"}));
+    // The front tag 36.9 degrees from the viewer, right of the center; the other behind, left.
+    place({{0.6L, 0.0L, -0.8L}, {-0.6L, 0.0L, 0.8L}});
+    frame();
+    frame();
+
+    const QImage& workspace = viewer->getWorkspaceBitmap();
+    EXPECT_EQ(workspace.pixel(790, 790), qRgb(255, 255, 255));
+    EXPECT_EQ(workspace.pixel(791, 791), kMarker);
+    EXPECT_EQ(workspace.pixel(808, 808), kMarker);
+    EXPECT_EQ(workspace.pixel(809, 809), qRgb(255, 255, 255));
+
+    const QRect front = element(0).getLastBlendRect();
+    const QRect back = element(1).getLastBlendRect();
+    EXPECT_GT(countPixels(workspace, front, isReddish), 50);
+    EXPECT_EQ(countPixels(workspace, front, isBluish), 0);
+    EXPECT_GT(countPixels(workspace, back, isBluish), 10);
+    EXPECT_EQ(element(0).getFontColor(), clBlue);
+
+    // The dotted box: every other pixel of its outline inverted, black over the white margin.
+    const QRect box = element(0).getLastHighlightRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LT(box.left(), front.left() - 10);
+    const int x = box.left();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        EXPECT_EQ(workspace.pixel(x, y), (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << y;
+
+    EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
+    EXPECT_EQ(viewer->imgDisplay->accessibleDescription(), "robotics");
+    EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
+    // The display shows the scaled workspace.
+    EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
+    EXPECT_GT(countPixels(viewer->imgDisplay->picture(), viewer->imgDisplay->picture().rect(), isReddish), 10);
+
+    // 53 degrees away: named and returned, not boxed.
+    place({{0.8L, 0.0L, -0.6L}, {-0.8L, 0.0L, 0.6L}});
+    const QRect oldBox = element(0).getLastHighlightRect();
+    frame();
+    EXPECT_EQ(element(0).getLastHighlightRect(), oldBox);
+    EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
+    EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
+}
+
+TEST_F(ViewerTest, EachFrameTurnsEveryElementTwiceByTheElapsedAngle)
+{
+    load(views({"alpha", "beta"}));
+    place({{0.0L, 0.0L, -1.0L}, {0.0L, 0.0L, 1.0L}});
+    viewer->setAngularVelocityRightToLeft(10);
+    frame();
+    frame();
+    const CVX_Vec3D p = element(0).getCurrentLoc3D();
+    const double radians = 6.0 * M_PI / 180.0;
+    EXPECT_NEAR(static_cast<double>(p.X), -std::sin(radians), 1e-12);
+    EXPECT_NEAR(static_cast<double>(p.Z), -std::cos(radians), 1e-12);
+
+    // Both velocities 0: nothing moves, yet every frame reports the tag.
+    viewer->stopSphere();
+    viewer->StatusBar1->clearMessage();
+    frame();
+    EXPECT_EQ(element(0).getCurrentLoc3D(), p);
+    EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ALPHA");
+}
+
+TEST_F(ViewerTest, TiesGoToTheLowestIndexAndDepthOrdersTheSort)
+{
+    load(views({"a", "b", "c"}));
+    place({{1.0L, 0.0L, 0.0L}, {0.0L, 1.0L, 0.0L}, {0.0L, 0.0L, 1.0L}});
+    long double angle = 0.0L;
+    EXPECT_EQ(viewer->indexOfFrontMostVector(angle), 0);
+    EXPECT_NEAR(static_cast<double>(angle), 90.0, 1e-9);
+    const auto* a = viewer->getTagCloudElements()[0].get();
+    const auto* c = viewer->getTagCloudElements()[2].get();
+    EXPECT_EQ(TframeTagCloudViewer::compareByZOrder(c, a), -1);
+    EXPECT_EQ(TframeTagCloudViewer::compareByZOrder(a, c), 1);
+    EXPECT_EQ(TframeTagCloudViewer::compareByZOrder(a, a), 0);
+    frame();
+    frame();
+    EXPECT_EQ(viewer->getSortList().front(), c);
+}
+
+TEST_F(ViewerTest, AClockThatWentBackIsReportedOnceAndAGoodFrameClearsThat)
+{
+    load(views({"alpha", "beta"}));
+    pointAt(kDisplayWidth / 2, kDisplayHeight / 2);
+    frame();
+    frame();
+    const TDateTime last = viewer->getLastUpdateTime();
+    const std::string message = "(diffMilliseconds) The past date is greater than the current date (NOW).";
+    now = last - 1.0 / 24;
+    EXPECT_EQ(raisedMessage([&] { viewer->timUpdateTagCloudViewerTimer(); }), message);
+    EXPECT_FALSE(viewer->getIsUpdating());
+    EXPECT_EQ(viewer->getLastUpdateTime(), last);
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_EQ(raisedMessage([&] { viewer->timUpdateTagCloudViewerTimer(); }), "");
+
+    now = last + 100.0 / kMillisecondsPerDay;
+    EXPECT_EQ(raisedMessage([&] { viewer->timUpdateTagCloudViewerTimer(); }), "");
+    now = last;
+    EXPECT_EQ(raisedMessage([&] { viewer->timUpdateTagCloudViewerTimer(); }), message);
+}
+
+TEST_F(ViewerTest, ARefreshDuringAFrameIsDroppedWithItsDebugLine)
+{
+    load(views({"alpha", "beta"}));
+    frame();
+    frame();
+    static std::vector<std::string> lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("brindle.tagcloud.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { lines.push_back(text.toStdString()); });
+    const QImage before = viewer->imgDisplay->picture();
+    viewer->setAngularVelocityRightToLeft(10);
+    onClock = [this] { viewer->WMRefresh(); };
+    advance(50);
+    viewer->updateTagCloud();
+    onClock = nullptr;
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_THAT(lines,
+                ::testing::Contains(::testing::HasSubstr(
+                    "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.")));
+    EXPECT_EQ(viewer->imgDisplay->picture(), before);
+    QCoreApplication::sendPostedEvents(viewer.get());
+    EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
+}
+
+TEST_F(ViewerTest, ALoadDuringAFrameGivesAPictureOfTheNewCloud)
+{
+    load(views({"alpha", "beta"}));
+    frame();
+    bool loaded = false;
+    onClock = [&] {
+        if (!loaded) {
+            loaded = true;
+            viewer->loadTagCloudViewer(views({"gamma", "delta", "epsilon"}), 965, 400);
+        }
+    };
+    frame();
+    onClock = nullptr;
+    ASSERT_EQ(viewer->getTagCloudElements().size(), 3u);
+    EXPECT_THAT(viewer->StatusBar1->currentMessage().toStdString(),
+                ::testing::AnyOf(" Selected Tag: GAMMA", " Selected Tag: DELTA", " Selected Tag: EPSILON"));
+}
+
+TEST_F(ViewerTest, AResizeToOnePixelAndBackWhileAnimating)
+{
+    load(manyViews(10));
+    viewer->setAngularVelocityRightToLeft(10);
+    frame();
+    frame();
+    viewer->resize(1, 1);
+    viewer->imgDisplay->setFixedSize(1, 1);
+    QCoreApplication::processEvents();
+    frame();
+    frame();
+    EXPECT_EQ(viewer->getPreRenderBitmap().size(), QSize(1, 1));
+    viewer->imgDisplay->setMinimumSize(0, 0);
+    viewer->imgDisplay->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    viewer->resize(1000, 500);
+    QCoreApplication::processEvents();
+    setDisplaySize(kDisplayWidth, kDisplayHeight);
+    frame();
+    EXPECT_EQ(viewer->getPreRenderBitmap().size(), QSize(kDisplayWidth, kDisplayHeight));
+    EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
+}
+
+// Each frame clears only what the frames since the last clear drew: so everything else must
+// still be white, frame after frame, whatever the tags do. Then the cleared workspace is the
+// one a full clear gives. (That an element rendering only what it blends blends the same is
+// tested with the elements.)
+TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
+{
+    load(manyViews(50));
+    const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, -9}, {6, 6}};
+    QImage white(viewer->getWorkspaceBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    frame();
+    for (int i = 0; i < 24; ++i) {
+        viewer->setAngularVelocityBidirectionalX(velocities[static_cast<std::size_t>(i / 6)].first);
+        viewer->setAngularVelocityBidirectionalY(velocities[static_cast<std::size_t>(i / 6)].second);
+        frame(50 + i);
+        QImage outside = viewer->getWorkspaceBitmap();
+        QPainter painter(&outside);
+        for (const QRect& rect : viewer->getDrawnRegion())
+            painter.fillRect(rect, Qt::white);
+        painter.end();
+        ASSERT_EQ(outside, white) << "frame " << i;
+    }
+    // A frame that fails part way leaves the next one to clear everything.
+    EXPECT_FALSE(raisedMessage([&] {
+                     viewer->setAngularVelocityBidirectionalX(10);
+                     onClock = [this] { throw EBrindleError("clock stopped"); };
+                     frame();
+                 }).empty());
+    onClock = nullptr;
+}
+
+// The whole frame as the user sees it, with a loaded sphere. Saved as a PNG when
+// BRINDLE_SCREENSHOT names a file (docs/tag-cloud-viewer.png is made this way).
+TEST_F(ViewerTest, TheFrameShowsTheSphereOnItsDisplay)
+{
+    TDynamicTagViewArray tagViews = manyViews(50);
+    for (std::size_t i = 0; i < 10; ++i)
+        tagViews[i].fontName = "Verdana";
+    for (std::size_t i = 10; i < tagViews.size(); ++i)
+        tagViews[i].fontColor = clBlack;
+    load(tagViews);
+    viewer->setAngularVelocityBidirectionalX(4);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    const QImage grab = viewer->grab().toImage();
+    const QRect display(viewer->imgDisplay->mapTo(viewer.get(), QPoint(0, 0)), viewer->imgDisplay->size());
+    EXPECT_GT(countPixels(grab, display, isReddish), 20);
+    EXPECT_GT(countPixels(grab, display, isBluish), 20);
+    if (const QString path = qEnvironmentVariable("BRINDLE_SCREENSHOT"); !path.isEmpty()) {
+        EXPECT_TRUE(grab.save(path, "PNG"));
+    }
+}
+
+// ---- Mouse control ----
+
+TEST_F(ViewerTest, VelocitySettersAndTheirMessages)
+{
+    const std::string prefix = "(TframeTagCloudViewer.";
+    const std::string suffix = ") The angular velocity is negative.";
+    EXPECT_EQ(raisedMessage([&] { viewer->setAngularVelocityLeftToRight(-1); }),
+              prefix + "setAngularVelocityLeftToRight" + suffix);
+    EXPECT_EQ(raisedMessage([&] { viewer->setAngularVelocityRightToLeft(-1); }),
+              prefix + "setAngularVelocityRightToLeft" + suffix);
+    EXPECT_EQ(raisedMessage([&] { viewer->setAngularVelocityDownToUp(-1); }),
+              prefix + "setAngularVelocityDownToUp" + suffix);
+    EXPECT_EQ(raisedMessage([&] { viewer->setAngularVelocityUpToDown(-1); }),
+              prefix + "setAngularVelocityUpToDown" + suffix);
+
+    viewer->setAngularVelocityLeftToRight(4);
+    EXPECT_EQ(viewer->getAngularVelocityX(), -4.0L);
+    viewer->setAngularVelocityBidirectionalX(-3);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 3.0L);
+    viewer->setAngularVelocityUpToDown(2);
+    EXPECT_EQ(viewer->getAngularVelocityY(), -2.0L);
+    viewer->setAngularVelocityBidirectionalY(-3);
+    EXPECT_EQ(viewer->getAngularVelocityY(), -3.0L);
+}
+
+TEST_F(ViewerTest, ThePointerSteersByItsOffsetFromTheCenter)
+{
+    struct Case
+    {
+        QPoint pointer;
+        long double velocityX;
+        long double velocityY;
+    };
+    const int cx = kDisplayWidth / 2;
+    const int cy = kDisplayHeight / 2;
+    const std::vector<Case> cases{
+        {{0, 196}, -10, 0},         {{938, 0}, 10, 10}, {{cx - 30, cy}, -6, 0},
+        {{cx - 29, cy - 29}, 0, 0}, {{cx, cy}, 0, 0},   {{cx + 60, cy + 100}, 7, -9},
+    };
+    for (const Case& c : cases) {
+        pointAt(c.pointer.x(), c.pointer.y());
+        EXPECT_EQ(viewer->getAngularVelocityX(), c.velocityX) << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_EQ(viewer->getAngularVelocityY(), c.velocityY) << c.pointer.x() << "," << c.pointer.y();
+    }
+
+    // A move reported while the pointer is elsewhere steers nothing.
+    QCursor::setPos(5000, 5000);
+    viewer->imgDisplayMouseMove(Qt::NoModifier, 0, 0);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 7.0L);
+    // Through the real event path.
+    QCursor::setPos(viewer->imgDisplay->mapToGlobal(QPoint(0, 196)));
+    QTest::mouseMove(viewer->imgDisplay, QPoint(0, 196));
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+}
+
+TEST_F(ViewerTest, LeavingTheDisplayOrShowingTheFakeCursorStopsTheSphere)
+{
+    load(views({"alpha", "beta"}));
+    pointAt(0, 0);
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+    QCursor::setPos(5000, 5000);
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+
+    // With the fake cursor shown, a move stops the sphere and the tick no longer does.
+    pointAt(0, 0);
+    viewer->setIsFakeCursorShowing(true);
+    QCursor::setPos(5000, 5000);
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+    pointAt(0, 0);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+}
+
+TEST_F(ViewerTest, ALeftClickFreezesAndUnfreezesOtherButtonsDoNothing)
+{
+    load(views({"alpha", "beta"}));
+    frame();
+    frame();
+    pointAt(0, 0);
+    QTest::mouseClick(viewer->imgDisplay, Qt::RightButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_FALSE(viewer->getIsFrozen());
+
+    QTest::mouseClick(viewer->imgDisplay, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_TRUE(viewer->getIsFrozen());
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    EXPECT_FALSE(viewer->ledMotion->Enabled());
+    EXPECT_FALSE(viewer->ledMotion->Blink());
+    // Frozen: moves are ignored, ticks draw nothing and keep the time.
+    pointAt(0, 0);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    const TDateTime last = viewer->getLastUpdateTime();
+    advance(50);
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getLastUpdateTime(), last);
+
+    QTest::mouseClick(viewer->imgDisplay, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_FALSE(viewer->getIsFrozen());
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    EXPECT_TRUE(viewer->ledMotion->Enabled());
+    EXPECT_TRUE(viewer->ledMotion->Blink());
+}
+
+TEST_F(ViewerTest, ADisplayUnderTwoPixelsLeavesTheVelocitiesAsTheyAre)
+{
+    viewer->setAngularVelocityBidirectionalX(4);
+    viewer->setAngularVelocityBidirectionalY(5);
+    viewer->imgDisplay->setFixedSize(1, 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(viewer->imgDisplay->size(), QSize(1, 1));
+    pointAt(0, 0);
+    EXPECT_EQ(viewer->getAngularVelocityX(), -4.0L);
+    EXPECT_EQ(viewer->getAngularVelocityY(), 5.0L);
+}
+
+// ---- Keyboard control ----
+
+TEST_F(ViewerTest, ArrowKeysSteerStepByStepLikeThePointer)
+{
+    load(views({"alpha", "beta"}));
+    TImageDisplay* display = viewer->imgDisplay;
+    EXPECT_EQ(display->focusPolicy(), Qt::StrongFocus);
+    struct Step
+    {
+        Qt::Key key;
+        long double velocityX;
+        long double velocityY;
+    };
+    // Left puts the imagined pointer left of the center: the front turns right, as with the mouse.
+    const std::vector<Step> steps{
+        {Qt::Key_Left, -6, 0}, {Qt::Key_Left, -7, 0}, {Qt::Key_Right, -6, 0},
+        {Qt::Key_Right, 0, 0}, {Qt::Key_Right, 6, 0}, {Qt::Key_Up, 6, 6},
+        {Qt::Key_Down, 6, 0},  {Qt::Key_Down, 6, -6}, {Qt::Key_Home, 0, 0},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(display, s.key);
+        EXPECT_EQ(viewer->getAngularVelocityX(), s.velocityX) << s.key;
+        EXPECT_EQ(viewer->getAngularVelocityY(), s.velocityY) << s.key;
+    }
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(display, Qt::Key_Left);
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+
+    // The keys keep steering with the pointer elsewhere, until the mouse moves over the display.
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+    pointAt(kDisplayWidth / 2, kDisplayHeight / 2);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    QCursor::setPos(5000, 5000);
+    QTest::keyClick(display, Qt::Key_Right);
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), 6.0L);
+}
+
+TEST_F(ViewerTest, SpaceFreezesLikeTheLeftClickAndEnterAsksForTheNotes)
+{
+    load(views({"alpha", "beta"}));
+    QSignalSpy notes(viewer.get(), &TframeTagCloudViewer::showNotesRequested);
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Left);
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Space);
+    EXPECT_TRUE(viewer->getIsFrozen());
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    EXPECT_FALSE(viewer->ledMotion->Enabled());
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Left);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Space);
+    EXPECT_FALSE(viewer->getIsFrozen());
+
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Return);
+    QTest::keyClick(viewer->imgDisplay, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(notes.count(), 2);
+}
+
+} // namespace
+} // namespace brindle
