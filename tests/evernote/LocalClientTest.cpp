@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "RaisedMessage.h"
 #include "common/FileIO.h"
@@ -38,11 +39,10 @@ protected:
         TNotesStore store(TNotesStore::defaultPath());
         store.addAccount("demo", "s3cret pass");
         const std::string enex = m_home.path() + "/Trips.enex";
-        StringToFile("<?xml version=\"1.0\"?><en-export>"
-                     "<note><title>Rome</title><content>x</content><created>20240101T000000Z</created>"
-                     "<tag>Travel</tag><tag>Per-italy</tag></note>"
-                     "<note><title>Kyoto</title><content>y</content><created>20240102T000000Z</created>"
-                     "<tag>travel</tag><tag>Caf\xC3\xA9 \"quoted\"</tag></note></en-export>",
+        StringToFile(enexDocument({TTestNote("Rome", {"Travel", "Per-italy"}).withContent("x"),
+                                   TTestNote("Kyoto", {"travel", "Caf\xC3\xA9 \"quoted\""})
+                                       .withContent("y")
+                                       .withCreated("20240102T000000Z")}),
                      enex);
         store.importEnex("demo", enex);
     }
