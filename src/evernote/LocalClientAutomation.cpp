@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "common/WideString.h"
+#include "evernote/NamedAutomationObject.h"
 #include "localclient/store/NotesStore.h"
 
 namespace brindle {
@@ -25,23 +26,8 @@ auto automationCall(F&& call) -> decltype(call())
     }
 }
 
-// A tag or a notebook: an object that has nothing but its name.
-template <class TInterface>
-class TLocalNamedObject : public TInterface
-{
-public:
-    explicit TLocalNamedObject(std::u16string name)
-        : m_name(std::move(name))
-    {
-    }
-    std::u16string Name() override { return m_name; }
-
-private:
-    std::u16string m_name;
-};
-
-using TLocalTag = TLocalNamedObject<ITag>;
-using TLocalNotebook = TLocalNamedObject<INotebook>;
+using TLocalTag = TNamedAutomationObject<ITag>;
+using TLocalNotebook = TNamedAutomationObject<INotebook>;
 
 class TLocalTagCollection : public ITagCollection
 {

@@ -300,14 +300,8 @@ TEST_F(SearchRunTest, LoginNeedsTheApiObjectAndNonBlankTexts)
     const std::pair<const char*, const char*> blanks[] = {{" ", "secret"}, {"alice", "\t"}};
     const char* errors[] = {"(TfrmMainSorrel.LogInToEvernote) The user name is blank.",
                             "(TfrmMainSorrel.LogInToEvernote) The password is blank."};
-    for (std::size_t i = 0; i < 2; ++i) {
-        try {
-            m_run.LogInToEvernote(blanks[i].first, blanks[i].second);
-            ADD_FAILURE() << errors[i];
-        } catch (const EBrindleError& error) {
-            EXPECT_STREQ(error.what(), errors[i]);
-        }
-    }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(raisedMessage([&] { m_run.LogInToEvernote(blanks[i].first, blanks[i].second); }), errors[i]);
     EXPECT_TRUE(m_evernote->loginUsers.empty());
 }
 
@@ -398,12 +392,7 @@ TEST(AddSrcTag, AppendsTrimmedNonBlankTextsAndRefusesAMissingEdit)
     for (const std::string text : {" robotics ", "", " \t ", "garden tools"})
         addSrcTag(terms, &text);
     EXPECT_THAT(terms, ElementsAre("robotics", "garden tools"));
-    try {
-        addSrcTag(terms, nullptr);
-        ADD_FAILURE();
-    } catch (const EBrindleError& error) {
-        EXPECT_STREQ(error.what(), "(addSrcTag) The source edit control is unassigned.");
-    }
+    EXPECT_EQ(raisedMessage([&] { addSrcTag(terms, nullptr); }), "(addSrcTag) The source edit control is unassigned.");
 }
 
 } // namespace

@@ -112,8 +112,10 @@ TEST_F(SettingsStore, ValuesALineCannotHoldAreRefusedAndTheFileKept)
     quickSaveIniVar(kMiscSection, "kept", "old");
     const std::string before = iniText();
     for (const std::string& value : {std::string("a\nTop=5"), std::string("a\rb"), std::string("a\0b", 3)})
-        EXPECT_THAT(raisedMessage([&] { quickSaveIniVar(kMiscSection, "kept", value); }),
-                    HasSubstr("(TIniFile.writeString) The value of \"kept\" holds a zero or line-break byte"));
+        EXPECT_EQ(raisedMessage([&] { quickSaveIniVar(kMiscSection, "kept", value); }),
+                  "(TIniFile.writeString) The value of \"kept\" holds a zero or line-break byte, which a line of the "
+                  "INI file \""
+                      + IniFileName("") + "\" cannot hold; the file was not changed.");
     EXPECT_EQ(iniText(), before);
 }
 
@@ -393,8 +395,8 @@ TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
     const std::string before = iniText();
     {
         FileSizeLimit limit(before.size() + 10);
-        EXPECT_THAT(raisedMessage([] { quickSaveIniVar(kMiscSection, "txtSourceTag2", std::string(100, 'x')); }),
-                    HasSubstr("(TIniFile.writeString) Cannot write the file \"" + IniFileName("") + "\": "));
+        EXPECT_EQ(raisedMessage([] { quickSaveIniVar(kMiscSection, "txtSourceTag2", std::string(100, 'x')); }),
+                  "(TIniFile.writeString) Cannot write the file \"" + IniFileName("") + "\": File too large");
     }
     EXPECT_EQ(iniText(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(GetBaseDirectory("")), fs::directory_iterator()), 1);
@@ -402,16 +404,17 @@ TEST_F(SettingsStore, FailedWritesNameTheFileAndLeaveTheOldOne)
     // A folder where the file should be: it reads as defaults but is never replaced.
     fs::remove(IniFileName(""));
     fs::create_directories(IniFileName("") + "/inside");
-    EXPECT_THAT(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
-                HasSubstr("(TIniFile.writeString) Cannot read the INI file \"" + IniFileName("") + "\""));
+    EXPECT_EQ(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
+              "(TIniFile.writeString) Cannot read the INI file \"" + IniFileName("")
+                  + "\" to change it; it was left as it is: Is a directory");
     EXPECT_TRUE(fs::is_directory(IniFileName("") + "/inside"));
 
     // A file where the base folder should be.
     fs::remove_all(GetBaseDirectory(""));
     StringToFile("not a folder", GetBaseDirectory("").substr(0, GetBaseDirectory("").size() - 1));
-    EXPECT_THAT(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
-                HasSubstr("(TIniFile.writeString) Cannot create the folder \"" + m_appData.path() + "/CorvanexInc/"
-                          + GetModulePrimaryFileName() + "\": Not a directory"));
+    EXPECT_EQ(raisedMessage([] { saveNestedTagsDelimiter("-"); }),
+              "(TIniFile.writeString) Cannot create the folder \"" + m_appData.path() + "/CorvanexInc/"
+                  + GetModulePrimaryFileName() + "\": Not a directory");
 }
 
 // Writers of different keys at once: every reader sees a whole file, and no writer's value is

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "InProcessRun.h"
 #include "cli/CommandLineInterface.h"
@@ -31,11 +32,8 @@ protected:
         TAppPathsIni().registerProgram("Evernote.exe", tool);
         TNotesStore store(TNotesStore::defaultPath());
         store.addAccount("demo", "demo pw");
-        std::string enex = "<en-export><note><title>All</title><content>x</content><created>20240101T000000Z</created>";
-        for (const std::string& tag : tags)
-            enex += "<tag>" + tag + "</tag>";
         const std::string file = m_home.path() + "/Demo.enex";
-        StringToFile(enex + "</note></en-export>", file);
+        StringToFile(enexDocument({TTestNote("All", tags).withContent("x")}), file);
         store.importEnex("demo", file);
     }
 

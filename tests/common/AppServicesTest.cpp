@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
@@ -148,22 +149,15 @@ TEST(FileIO, FailuresNameThePath)
 {
     TempFolder folder;
     const std::string missing = folder.path() + "/missing.txt";
-    try {
-        loadStringFromFile(missing);
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()), "(loadStringFromFile) \"" + missing + "\" does not exist.");
-    }
-    EXPECT_THROW(loadStringFromFile(folder.path()), EBrindleError) << "a folder is not a file";
+    EXPECT_EQ(raisedMessage([&] { loadStringFromFile(missing); }),
+              "(loadStringFromFile) \"" + missing + "\" does not exist.");
+    EXPECT_EQ(raisedMessage([&] { loadStringFromFile(folder.path()); }),
+              "(loadStringFromFile) \"" + folder.path() + "\" does not exist.")
+        << "a folder is not a file";
 
     const std::string inMissingFolder = folder.path() + "/no/such/folder/file.txt";
-    try {
-        StringToFile("x", inMissingFolder);
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "(StringToFile) Cannot create the file \"" + inMissingFolder + "\": No such file or directory");
-    }
+    EXPECT_EQ(raisedMessage([&] { StringToFile("x", inMissingFolder); }),
+              "(StringToFile) Cannot create the file \"" + inMissingFolder + "\": No such file or directory");
 }
 
 TEST(FileIO, ReplaceOwnerOnlySwapsWholeFilesAndLeavesNoDebris)
@@ -180,14 +174,12 @@ TEST(FileIO, ReplaceOwnerOnlySwapsWholeFilesAndLeavesNoDebris)
     // A target that cannot be replaced (a folder) fails naming it, and keeps what was there.
     const std::string folderTarget = folder.path() + "/taken";
     fs::create_directory(folderTarget);
-    try {
-        replaceFileOwnerOnly(folderTarget, "x", "saveThing");
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()), "(saveThing) Cannot write the file \"" + folderTarget + "\": Is a directory");
-    }
+    EXPECT_EQ(raisedMessage([&] { replaceFileOwnerOnly(folderTarget, "x", "saveThing"); }),
+              "(saveThing) Cannot write the file \"" + folderTarget + "\": Is a directory");
     EXPECT_TRUE(fs::is_directory(folderTarget));
-    EXPECT_THROW(replaceFileOwnerOnly(folder.path() + "/no/such/file", "x", "saveThing"), EBrindleError);
+    const std::string inMissingFolder = folder.path() + "/no/such/file";
+    EXPECT_EQ(raisedMessage([&] { replaceFileOwnerOnly(inMissingFolder, "x", "saveThing"); }),
+              "(saveThing) Cannot write the file \"" + inMissingFolder + "\": No such file or directory");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
@@ -200,13 +192,8 @@ TEST(FileIO, ReadsToTheEndAndReportsReadErrors)
     // Files under /proc report a size of 0 but have content.
     EXPECT_NE(loadStringFromFile("/proc/self/status").find("Name:"), std::string::npos);
     // Reading this process's memory at address 0 fails with an I/O error.
-    try {
-        loadStringFromFile("/proc/self/mem");
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "(loadStringFromFile) Cannot read the file \"/proc/self/mem\": Input/output error");
-    }
+    EXPECT_EQ(raisedMessage([] { loadStringFromFile("/proc/self/mem"); }),
+              "(loadStringFromFile) Cannot read the file \"/proc/self/mem\": Input/output error");
 }
 
 TEST(FileIO, WriterKeepsEveryByteAcrossItsBuffer)
@@ -224,7 +211,9 @@ TEST(FileIO, WriterKeepsEveryByteAcrossItsBuffer)
         writer.close();
     }
     EXPECT_EQ(loadStringFromFile(path), expected);
-    EXPECT_THROW(TFileWriter(folder.path() + "/no/such/dir/x", "test"), EBrindleError);
+    const std::string inMissingFolder = folder.path() + "/no/such/dir/x";
+    EXPECT_EQ(raisedMessage([&] { TFileWriter(inMissingFolder, "test"); }),
+              "(test) Cannot create the file \"" + inMissingFolder + "\": No such file or directory");
 }
 
 TEST(FileSnapshot, ReadsFilesWholeAndStreamsToTheirEnd)
@@ -239,19 +228,10 @@ TEST(FileSnapshot, ReadsFilesWholeAndStreamsToTheirEnd)
     EXPECT_NE(TFileSnapshot("/proc/self/status", "test").content().find("Name:"), std::string::npos);
 
     const std::string missing = folder.path() + "/missing.txt";
-    try {
-        TFileSnapshot file(missing, "readTagNames");
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()), "(readTagNames) \"" + missing + "\" does not exist.");
-    }
-    try {
-        TFileSnapshot file(folder.path(), "readTagNames");
-        FAIL() << "no error";
-    } catch (const EBrindleError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "(readTagNames) Cannot read the file \"" + folder.path() + "\": Is a directory");
-    }
+    EXPECT_EQ(raisedMessage([&] { TFileSnapshot(missing, "readTagNames"); }),
+              "(readTagNames) \"" + missing + "\" does not exist.");
+    EXPECT_EQ(raisedMessage([&] { TFileSnapshot(folder.path(), "readTagNames"); }),
+              "(readTagNames) Cannot read the file \"" + folder.path() + "\": Is a directory");
 }
 
 // Another program cuts the file short and fills it again while it is read: every snapshot is the
@@ -279,12 +259,13 @@ TEST(FileSnapshot, FileChangingUnderneathGivesOneOfItsContentsOrAnError)
     });
     int snapshots = 0;
     for (int i = 0; i < 50; ++i) {
-        try {
+        const std::string error = raisedMessage([&] {
             const TFileSnapshot snapshot(path, "readTagNames");
             EXPECT_TRUE(std::string_view(full).starts_with(snapshot.content())) << snapshot.content().size();
             ++snapshots;
-        } catch (const EBrindleError& e) {
-            EXPECT_EQ(std::string(e.what()),
+        });
+        if (!error.empty()) {
+            EXPECT_EQ(error,
                       "(readTagNames) The file \"" + path
                           + "\" kept changing while it was read; try again once it is complete.");
         }
@@ -315,13 +296,9 @@ TEST(Version, OnlyTheProgramCarriesAVersion)
     const std::string other = folder.path() + "/other.exe";
     StringToFile("MZ", other);
     for (const std::string& file : {other, folder.path() + "/missing.exe"}) {
-        try {
-            getEXEVersionInfoAsString(file);
-            FAIL() << "no error for " << file;
-        } catch (const EBrindleError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "(getEXEVersionInfoAsString) The file \"" + file + "\" carries no version information.");
-        }
+        EXPECT_EQ(raisedMessage([&] { getEXEVersionInfoAsString(file); }),
+                  "(getEXEVersionInfoAsString) The file \"" + file + "\" carries no version information.")
+            << file;
     }
 }
 
@@ -403,7 +380,8 @@ TEST(WideString, ConvertsToUtf8)
         EXPECT_EQ(WideStringToString(c.text, kCodePageAnsi), c.expected);
         EXPECT_EQ(WideStringToString(c.text, kCodePageUtf8), c.expected);
     }
-    EXPECT_THROW(WideStringToString(u"x", 1252), EBrindleError);
+    EXPECT_EQ(raisedMessage([] { WideStringToString(u"x", 1252); }),
+              "(WideStringToString) The code page 1252 is not supported.");
 }
 
 TEST(WideString, ConvertsFromUtf8AndBack)
@@ -416,7 +394,8 @@ TEST(WideString, ConvertsFromUtf8AndBack)
                                  "\xC3",
                                  kCodePageUtf8),
               u"a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD");
-    EXPECT_THROW(StringToWideString("x", 1252), EBrindleError);
+    EXPECT_EQ(raisedMessage([] { StringToWideString("x", 1252); }),
+              "(StringToWideString) The code page 1252 is not supported.");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchedArguments.h"
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
 #include "common/Shell.h"
@@ -320,8 +321,8 @@ TEST_F(ShellLaunchTest, FailuresMapToShellResults)
 TEST_F(ShellLaunchTest, FailuresAreShownNotRaised)
 {
     ::setenv("PATH", m_emptyBin.c_str(), 1);
-    EXPECT_NO_THROW(shellExecuteApplication("/nonexistent-brindle-folder/program", "-x", false));
-    EXPECT_NO_THROW(ShellExecuteBrowser("https://example.com/"));
+    EXPECT_EQ(raisedMessage([] { shellExecuteApplication("/nonexistent-brindle-folder/program", "-x", false); }), "");
+    EXPECT_EQ(raisedMessage([] { ShellExecuteBrowser("https://example.com/"); }), "");
     EXPECT_EQ(m_presenter.messages, (TDynamicStringArray{ShellExecuteError(2), ShellExecuteError(31)}));
 }
 

@@ -43,8 +43,9 @@ TEST(AppPathsIni, MissingEntriesAndForeignKeysAreExplained)
     EXPECT_EQ(raisedMessage([&] { appPaths.readAppPath(kKey + "ENScript.exe"); }),
               "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"" + user + "\" or \"" + system
                   + "\".");
-    EXPECT_THROW(appPaths.readAppPath("SOFTWARE\\Other\\ENScript.exe"), EBrindleError);
-    EXPECT_THROW(appPaths.readAppPath(kKey), EBrindleError);
+    for (const std::string& foreignKey : {std::string("SOFTWARE\\Other\\ENScript.exe"), kKey})
+        EXPECT_EQ(raisedMessage([&] { appPaths.readAppPath(foreignKey); }),
+                  "(TAppPathsIni.readAppPath) \"" + foreignKey + "\" is not an App Paths key.");
 }
 
 } // namespace

@@ -89,14 +89,11 @@ TEST_F(EvernoteAccessTest, CreateFindsBothProgramsInOrderAndExplainsWhatIsMissin
         auto platform = installedPlatform();
         c.change(*platform);
         const std::shared_ptr<FakePlatformLog> seen = platform->log;
-        try {
-            TEvernoteWindowsAPI access(std::move(platform));
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const EEvernoteNotFound& e) {
-            EXPECT_EQ(std::string(e.what()), c.expected) << c.name;
-            EXPECT_EQ(seen->lookups, c.lookups) << c.name;
-            EXPECT_EQ(seen->automationUsers, 0) << c.name;
-        }
+        EXPECT_EQ(raisedMessage<EEvernoteNotFound>([&] { TEvernoteWindowsAPI access(std::move(platform)); }),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(seen->lookups, c.lookups) << c.name;
+        EXPECT_EQ(seen->automationUsers, 0) << c.name;
     }
 }
 
@@ -164,13 +161,10 @@ TEST_F(EvernoteAccessTest, LoginFailuresBecomeTheirMessages)
     };
     for (const Case& c : cases) {
         m_client->onLogin = [&](const std::u16string&, const std::u16string&) { c.failure(); };
-        try {
-            api().Initialize(" anna ", "hunter2");
-            ADD_FAILURE() << c.expected << ": no error";
-        } catch (const EAuthenticationFailure& e) {
-            EXPECT_EQ(std::string(e.what()), c.expected);
-            EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos);
-        }
+        const std::string message
+            = raisedMessage<EAuthenticationFailure>([&] { api().Initialize(" anna ", "hunter2"); });
+        EXPECT_EQ(message, c.expected);
+        EXPECT_EQ(message.find("hunter2"), std::string::npos);
     }
 }
 
@@ -301,7 +295,7 @@ TEST_F(EvernoteAccessTest, ShowNotesReportsALaunchFailureWithoutRaising)
     std::filesystem::remove(m_enscript);
     CapturingPresenter presenter;
     IUserMessagePresenter* const previous = setUserMessagePresenter(&presenter);
-    EXPECT_NO_THROW(access.showNotesInWindowsClientTaggedWith("Travel"));
+    EXPECT_EQ(raisedMessage([&] { access.showNotesInWindowsClientTaggedWith("Travel"); }), "");
     setUserMessagePresenter(previous);
     EXPECT_EQ(presenter.messages, TDynamicStringArray{"The specified file was not found."});
 }

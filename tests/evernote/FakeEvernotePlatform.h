@@ -10,6 +10,7 @@
 
 #include "common/BrindleError.h"
 #include "evernote/EvernotePlatform.h"
+#include "evernote/NamedAutomationObject.h"
 
 namespace brindle {
 
@@ -49,23 +50,8 @@ public:
     std::shared_ptr<IEvernote> createEvernote() override { return makeEvernote(); }
 };
 
-// A tag or a notebook: an object with nothing but its name.
-template <class TInterface>
-class FakeNamedObject : public TInterface
-{
-public:
-    explicit FakeNamedObject(std::u16string name)
-        : m_name(std::move(name))
-    {
-    }
-    std::u16string Name() override { return m_name; }
-
-private:
-    std::u16string m_name;
-};
-
-using FakeTag = FakeNamedObject<ITag>;
-using FakeNotebook = FakeNamedObject<INotebook>;
+using FakeTag = TNamedAutomationObject<ITag>;
+using FakeNotebook = TNamedAutomationObject<INotebook>;
 
 class FakeTagCollection : public ITagCollection
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "RaisedMessage.h"
 #include "common/FileIO.h"
@@ -38,11 +39,10 @@ protected:
         TNotesStore store(TNotesStore::defaultPath());
         store.addAccount("demo", "s3cret pass");
         const std::string enex = m_home.path() + "/Trips.enex";
-        StringToFile("<?xml version=\"1.0\"?><en-export>"
-                     "<note><title>Rome</title><content>x</content><created>20240101T000000Z</created>"
-                     "<tag>Travel</tag><tag>Per-italy</tag></note>"
-                     "<note><title>Kyoto</title><content>y</content><created>20240102T000000Z</created>"
-                     "<tag>travel</tag><tag>Caf\xC3\xA9 \"quoted\"</tag></note></en-export>",
+        StringToFile(enexDocument({TTestNote("Rome", {"Travel", "Per-italy"}).withContent("x"),
+                                   TTestNote("Kyoto", {"travel", "Caf\xC3\xA9 \"quoted\""})
+                                       .withContent("y")
+                                       .withCreated("20240102T000000Z")}),
                      enex);
         store.importEnex("demo", enex);
     }
@@ -54,12 +54,10 @@ protected:
 
 TEST_F(LocalClientTest, UnregisteredClientIsNotFound)
 {
-    const std::string message = raisedMessage([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); });
-    EXPECT_EQ(message.rfind("(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.\r\n"
-                            "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \"",
-                            0),
-              0u)
-        << message;
+    EXPECT_EQ(raisedMessage([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); }),
+              "(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.\r\n"
+              "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \""
+                  + TAppPathsIni::defaultFiles()[0] + "\" or \"" + TAppPathsIni::defaultFiles()[1] + "\".");
 }
 
 TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
@@ -85,14 +83,11 @@ TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
 
 TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
 {
-    TLocalClientAutomation missingStore(m_home.path() + "/none/notes.sqlite");
-    try {
-        missingStore.Login(u"demo", u"pw", 0);
-        FAIL() << "no error";
-    } catch (const EOleError& e) {
-        EXPECT_EQ(e.errorCode(), kE_FAIL);
-        EXPECT_NE(e.description().find(m_home.path() + "/none/notes.sqlite"), std::string::npos) << e.description();
-    }
+    const std::string missingPath = m_home.path() + "/none/notes.sqlite";
+    TLocalClientAutomation missingStore(missingPath);
+    const auto failsAsCom = [](const EOleError& e) { EXPECT_EQ(e.errorCode(), kE_FAIL); };
+    EXPECT_EQ(raisedMessage<EOleError>([&] { missingStore.Login(u"demo", u"pw", 0); }, failsAsCom),
+              "(TNotesStore) The notes store \"" + missingPath + "\" does not exist.");
 
     addDemoAccount();
     TLocalClientAutomation client(TNotesStore::defaultPath());
@@ -101,8 +96,9 @@ TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
     const auto tags = client.Tags();
     EXPECT_EQ(tags->Count(), 3);
     EXPECT_EQ(tags->Item(3)->Name(), u"Caf\u00e9 \"quoted\"");
-    EXPECT_THROW(tags->Item(4), EOleError);
-    EXPECT_THROW(tags->Item(0), EOleError);
+    for (const std::int32_t index : {4, 0})
+        EXPECT_EQ(raisedMessage<EOleError>([&] { tags->Item(index); }, failsAsCom),
+                  "(TLocalTagCollection.Item) The index " + std::to_string(index) + " is out of range.");
 }
 
 } // namespace

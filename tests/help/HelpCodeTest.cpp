@@ -110,10 +110,11 @@ TEST_F(HelpCodeTest, StandardPlaceholders)
 TEST_F(HelpCodeTest, TheSubstitutionFileIsNeededUnlessStartedWithAzure)
 {
     writeHelp("doc.rtf", "Ask at %TECH_SUPPORT_FORUM%.");
-    const std::string missing = raisedMessage([] { processHelpDocument(helpPath("doc.rtf"), {}, kHelpFolder, false); });
-    EXPECT_EQ(missing.rfind("(loadSubstVarFromFile) Could not find", 0), 0u) << missing;
+    const std::string missing = "(loadSubstVarFromFile) Could not find the substitution variable file named : "
+        + helpPath("global-substitution-tech-support-forum.rtf") + "\r\n";
+    EXPECT_EQ(raisedMessage([] { processHelpDocument(helpPath("doc.rtf"), {}, kHelpFolder, false); }), missing);
     writeHelp("plain.rtf", "No placeholder.");
-    EXPECT_NE(raisedMessage([] { processHelpDocument(helpPath("plain.rtf"), {}, kHelpFolder, false); }), "");
+    EXPECT_EQ(raisedMessage([] { processHelpDocument(helpPath("plain.rtf"), {}, kHelpFolder, false); }), missing);
 
     useCommandLine({"brindle", "Azure"});
     EXPECT_EQ(processHelpDocument(helpPath("doc.rtf"), {}, kHelpFolder, false), "Ask at %TECH_SUPPORT_FORUM%.");
@@ -292,7 +293,8 @@ TEST_F(HelpCodeTest, SeedingNeverReplacesAUsersDocument)
             EXPECT_EQ(loadStringFromFile(helpPath(name)), loadStringFromFile(entry.path().string())) << name;
         }
     }
-    EXPECT_NE(raisedMessage([] { seedHelpDocuments("/nonexistent/help-defaults"); }), "");
+    EXPECT_EQ(raisedMessage([] { seedHelpDocuments("/nonexistent/help-defaults"); }),
+              "(seedHelpDocuments) Cannot read the folder /nonexistent/help-defaults: No such file or directory");
 }
 
 TEST(HelpCodeLifetimeTest, RoutinesNeedTheProgramWideExpressions)

@@ -15,8 +15,8 @@ TEST(RegExprHolderTest, EmptyPatternIsRefusedAndABadOneNamed)
 {
     EXPECT_EQ(raisedMessage([] { TRef<TRegExprHolder> holder(new TRegExprHolder("")); }),
               "(TRegExprHolder.Create) The regular expression can not be empty.");
-    EXPECT_NE(raisedMessage([] { TRef<TRegExprHolder> holder(new TRegExprHolder("(unclosed")); }).find("(unclosed"),
-              std::string::npos);
+    EXPECT_EQ(raisedMessage([] { TRef<TRegExprHolder> holder(new TRegExprHolder("(unclosed")); }),
+              "(TRegExprHolder.Create) missing closing parenthesis at offset 9 of the regular expression (unclosed");
 }
 
 TEST(RegExprHolderTest, IsReferenceCountedMessageUserData)

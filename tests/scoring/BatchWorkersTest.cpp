@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "RaisedMessage.h"
 #include "common/BrindleError.h"
 #include "scoring/BatchWorkers.h"
 
@@ -34,12 +35,7 @@ TEST(BatchWorkers, ErrorOfTheLowestFailingPartReachesTheCaller)
     };
     for (const unsigned firstFailing : {2u, 1u, 0u}) {
         finished = 0;
-        try {
-            workers.run(failFrom(firstFailing));
-            FAIL() << "no error";
-        } catch (const EBrindleError& error) {
-            EXPECT_EQ(std::string(error.what()), "part " + std::to_string(firstFailing));
-        }
+        EXPECT_EQ(raisedMessage([&] { workers.run(failFrom(firstFailing)); }), "part " + std::to_string(firstFailing));
         EXPECT_EQ(finished.load(), static_cast<int>(firstFailing)); // the others still ran to the end
     }
     // The helpers are still there after failures.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "scoring/SoftScoreRedux.h"
@@ -163,14 +164,8 @@ TEST(ScoreStore, ReportThatCannotBeWrittenRaisesWithPathAndReason)
     TempFolder folder;
     const std::string path = folder.path() + "/missing/SoftTags.txt";
     TSoftScoreRedux scorer;
-    try {
-        scorer.writeScoresToFile(path);
-        FAIL() << "no error";
-    } catch (const EBrindleError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
-    }
+    EXPECT_EQ(raisedMessage([&] { scorer.writeScoresToFile(path); }),
+              "(TSoftScoreRedux.writeScoresToFile) Cannot create the file \"" + path + "\": No such file or directory");
 }
 
 } // namespace

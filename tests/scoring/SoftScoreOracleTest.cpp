@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LiteralSoftScore.h"
+#include "RaisedMessage.h"
 #include "common/BrindleError.h"
 #include "scoring/MatchMarkerScorer.h"
 #include "scoring/SoftScoreEngine.h"
@@ -346,9 +347,11 @@ TEST(SoftScoreOracle, ScoreBatchRunsMeanwhileOnceOnTheCallingThread)
         });
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(pcts.back(), 100);
-        EXPECT_THROW(scorer.scoreBatch("robot", std::span(texts).first(count), scores, pcts,
-                                       [] { throw EBrindleError("(test) meanwhile failed"); }),
-                     EBrindleError);
+        EXPECT_EQ(raisedMessage([&] {
+                      scorer.scoreBatch("robot", std::span(texts).first(count), scores, pcts,
+                                        [] { throw EBrindleError("(test) meanwhile failed"); });
+                  }),
+                  "(test) meanwhile failed");
     }
     EXPECT_EQ(scorer.scores().size(), 2u);
 }
@@ -359,13 +362,8 @@ TEST(SoftScoreOracle, ScoreBatchRejectsSpansOfOtherLengths)
     const std::vector<std::string_view> texts = {"a", "b"};
     std::vector<std::int32_t> scores(2);
     std::vector<std::int32_t> pcts(1);
-    try {
-        scorer.scoreBatch("a", texts, scores, pcts);
-        FAIL() << "no error";
-    } catch (const EBrindleError& error) {
-        EXPECT_STREQ(error.what(),
-                     "(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the text array.");
-    }
+    EXPECT_EQ(raisedMessage([&] { scorer.scoreBatch("a", texts, scores, pcts); }),
+              "(TSoftScoreRedux.scoreBatch) The score and percentage arrays must be as long as the text array.");
 }
 
 } // namespace

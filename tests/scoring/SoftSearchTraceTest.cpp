@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/BrindleError.h"
 #include "scoring/MatchMarkerScorer.h"
@@ -37,16 +37,6 @@ std::vector<std::vector<std::string>> readBlocks(const std::string& path)
         at = end + 2;
     }
     return blocks;
-}
-
-std::string expectMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EBrindleError& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 class SoftSearchTraceTest : public ::testing::Test
@@ -84,17 +74,17 @@ TEST_F(SoftSearchTraceTest, DumpsEveryComparisonOfTheLatestDoScore)
 TEST_F(SoftSearchTraceTest, DumpChecksTheTableFirst)
 {
     const TMatchMarkers table = {{2, 0}, {0, 1}};
-    EXPECT_EQ(expectMessage([&] { m_trace.dumpSoftSearch("a", "ab", 0, 0, 0, {}, {}); }),
+    EXPECT_EQ(raisedMessage([&] { m_trace.dumpSoftSearch("a", "ab", 0, 0, 0, {}, {}); }),
               "(TSoftScoreRedux.score::dumpSoftSearch) Match markers table is empty.");
-    EXPECT_EQ(expectMessage([&] {
+    EXPECT_EQ(raisedMessage([&] {
                   m_trace.dumpSoftSearch("a", "ab", 0, 0, 2, table, {0, 0});
               }),
               "(TSoftScoreRedux.score::dumpSoftSearch) Invalid active row index.");
-    EXPECT_EQ(expectMessage([&] {
+    EXPECT_EQ(raisedMessage([&] {
                   m_trace.dumpSoftSearch("a", "ab", 0, 0, -1, table, {0, 0});
               }),
               "(TSoftScoreRedux.score::dumpSoftSearch) Invalid active row index.");
-    EXPECT_EQ(expectMessage([&] { m_trace.dumpSoftSearch("a", "ab", 0, 0, 1, table, {0}); }),
+    EXPECT_EQ(raisedMessage([&] { m_trace.dumpSoftSearch("a", "ab", 0, 0, 1, table, {0}); }),
               "(TSoftScoreRedux.score::dumpSoftSearch) Match markers table and row scores array are not the same "
               "length.");
     EXPECT_FALSE(std::filesystem::exists(m_trace.logFileName()));
@@ -105,13 +95,13 @@ TEST_F(SoftSearchTraceTest, LogThatCannotBeDeletedOrWrittenRaises)
     // A folder with something in it stands where the log file should be.
     std::filesystem::create_directories(m_trace.logFileName() + "/inside");
     TMatchMarkerScorer scorer(&m_trace);
-    EXPECT_EQ(expectMessage([&] { scorer.doScore("a", "a", false); }),
+    EXPECT_EQ(raisedMessage([&] { scorer.doScore("a", "a", false); }),
               "(TSoftScoreRedux.doScore) Unable to delete the log file: " + m_trace.logFileName());
 
     const TSoftSearchTrace unwritable(m_folder.path() + "/missing/soft-search.log");
-    const std::string message = expectMessage([&] { unwritable.dumpSoftSearch("a", "a", 0, 0, 0, {{2}}, {4}); });
-    EXPECT_NE(message.find(unwritable.logFileName()), std::string::npos) << message;
-    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+    EXPECT_EQ(raisedMessage([&] { unwritable.dumpSoftSearch("a", "a", 0, 0, 0, {{2}}, {4}); }),
+              "(TSoftScoreRedux.score::dumpSoftSearch) Cannot write the log file \"" + unwritable.logFileName()
+                  + "\": No such file or directory");
 }
 
 } // namespace

@@ -7,14 +7,12 @@
 #include <numbers>
 #include <string>
 
+#include "RaisedMessage.h"
 #include "common/BrindleError.h"
 #include "tagcloud/CvxMath.h"
 
 namespace brindle {
 namespace {
-
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 
 constexpr long double kTolerance = 1e-15L;
 
@@ -83,16 +81,11 @@ TEST(CvxMathScalars, RectAltToRectHasInclusiveEdges)
         EXPECT_EQ(dst, c.rect);
     }
     const std::int32_t big = std::numeric_limits<std::int32_t>::max();
-    EXPECT_THAT(
-        [&] {
-            rectAltToRect(TRectAlt{big, 0, 2, 1});
-        },
-        ThrowsMessage<EBrindleError>(StrEq("Integer overflow")));
-    EXPECT_THAT(
-        [&] {
-            rectAltToRect(TRectAlt{0, std::numeric_limits<std::int32_t>::min(), 1, 0});
-        },
-        ThrowsMessage<EBrindleError>(StrEq("Integer overflow")));
+    EXPECT_EQ(raisedMessage([&] { rectAltToRect(TRectAlt{big, 0, 2, 1}); }), "Integer overflow");
+    EXPECT_EQ(raisedMessage([&] {
+                  rectAltToRect(TRectAlt{0, std::numeric_limits<std::int32_t>::min(), 1, 0});
+              }),
+              "Integer overflow");
 }
 
 // Every range guard, just outside [-1, 1] by a single rounding step and well outside; the value
@@ -115,25 +108,25 @@ TEST(CvxMathRanges, ValuesOutsideMinusOneToOneRaiseWithTheValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_THAT([&] { rescaleOneToOne(c.value); },
-                    ThrowsMessage<EBrindleError>(
-                        StrEq(std::string("(rescaleOneToOne) The value is not in the range of -1 to 1: ") + c.shown)));
+        EXPECT_EQ(raisedMessage([&] { rescaleOneToOne(c.value); }),
+                  std::string("(rescaleOneToOne) The value is not in the range of -1 to 1: ") + c.shown);
 
         long double value = c.value;
-        EXPECT_THAT([&] { virtualToScreenCoords(value, 100); },
-                    ThrowsMessage<EBrindleError>(
-                        StrEq(std::string("(virtualToScreenCoords) The value is out of range(-1, 1): ") + c.shown)));
+        EXPECT_EQ(raisedMessage([&] { virtualToScreenCoords(value, 100); }),
+                  std::string("(virtualToScreenCoords) The value is out of range(-1, 1): ") + c.shown);
         EXPECT_EQ(value, c.value) << "a failed conversion leaves the value as it was";
 
         long double closeness = 0.75L;
-        EXPECT_THAT(
-            [&] { calcFontSizeRatio(c.value, closeness); },
-            ThrowsMessage<EBrindleError>(StrEq(std::string("(calcFontSizeRatio) Invalid Z coordinate: ") + c.shown)));
+        EXPECT_EQ(raisedMessage([&] { calcFontSizeRatio(c.value, closeness); }),
+                  std::string("(calcFontSizeRatio) Invalid Z coordinate: ") + c.shown);
         EXPECT_EQ(closeness, 0.75L);
 
         for (const CVX_Vec3D& v :
              {newCVX_Vec3D_real(c.value, 0, 0), newCVX_Vec3D_real(0, c.value, 0), newCVX_Vec3D_real(0, 0, c.value)}) {
-            EXPECT_THROW(virtual3DToScreenCoords3D(TProjectionArea{800, 800, 1000, 1000}, v), EBrindleError);
+            EXPECT_EQ(raisedMessage([&] {
+                          virtual3DToScreenCoords3D(TProjectionArea{800, 800, 1000, 1000}, v);
+                      }),
+                      std::string("(virtualToScreenCoords) The value is out of range(-1, 1): ") + c.shown);
         }
     }
 }
@@ -147,14 +140,11 @@ TEST(CvxMathVectors, NormalizeGivesUnitLengthOrRaises)
 
     for (const CVX_Vec3D& tiny :
          {newCVX_Vec3D_real(0, 0, 0), newCVX_Vec3D_real(1e-7L, 0, 0), newCVX_Vec3D_real(5e-7L, -5e-7L, 5e-7L)}) {
-        EXPECT_THAT([&] { normalizeVector3D(tiny); }, ThrowsMessage<EBrindleError>(StrEq(kZeroVectorMessage)));
+        EXPECT_EQ(raisedMessage([&] { normalizeVector3D(tiny); }), kZeroVectorMessage);
         // Every rotation normalises its input first.
-        EXPECT_THAT([&] { rotateVec3DAroundAxis_X(tiny, true, 10); },
-                    ThrowsMessage<EBrindleError>(StrEq(kZeroVectorMessage)));
-        EXPECT_THAT([&] { rotateVec3DAroundAxis_Y(tiny, false, 10); },
-                    ThrowsMessage<EBrindleError>(StrEq(kZeroVectorMessage)));
-        EXPECT_THAT([&] { vec3DToNormRotationMatrixRow(tiny); },
-                    ThrowsMessage<EBrindleError>(StrEq(kZeroVectorMessage)));
+        EXPECT_EQ(raisedMessage([&] { rotateVec3DAroundAxis_X(tiny, true, 10); }), kZeroVectorMessage);
+        EXPECT_EQ(raisedMessage([&] { rotateVec3DAroundAxis_Y(tiny, false, 10); }), kZeroVectorMessage);
+        EXPECT_EQ(raisedMessage([&] { vec3DToNormRotationMatrixRow(tiny); }), kZeroVectorMessage);
     }
 }
 
@@ -261,10 +251,9 @@ TEST(CvxMathProjection, ACanvasIsNoProjectionArea)
     {
         int clipWidth = 1600;
     };
-    EXPECT_THAT(
-        [] { virtual3DToScreenCoords3D(SomeCanvas{}, newCVX_Vec3D_real(0, 0, 0)); },
-        ThrowsMessage<EBrindleError>(StrEq("(virtual3DToScreenCoords3D) The use of ClipRect here is invalid.  "
-                                           "Need actual size of Canvas or at least the control that owns it.")));
+    EXPECT_EQ(raisedMessage([] { virtual3DToScreenCoords3D(SomeCanvas{}, newCVX_Vec3D_real(0, 0, 0)); }),
+              "(virtual3DToScreenCoords3D) The use of ClipRect here is invalid.  "
+              "Need actual size of Canvas or at least the control that owns it.");
 }
 
 TEST(CvxMathProjection, FontSizeRatioFollowsDepth)
@@ -319,20 +308,18 @@ TEST(CvxMathCompress, OtherBasesAndCenters)
 
 TEST(CvxMathCompress, BadArgumentsRaise)
 {
-    const auto logBaseMessage = StrEq("(compressAroundCenterValue) Invalid log base.  Must be 0 or greater than 1.1");
+    const std::string logBaseMessage = "(compressAroundCenterValue) Invalid log base.  Must be 0 or greater than 1.1";
     for (const long double base : {1.05L, 1.0L, 0.5L, -2.0L, std::nextafter(1.1L, 0.0L)})
-        EXPECT_THAT([&] { compressAroundCenterValue(5, 100, base); }, ThrowsMessage<EBrindleError>(logBaseMessage));
-    EXPECT_THAT(
-        [] { compressAroundCenterValue(-1, 3, 0); },
-        ThrowsMessage<EBrindleError>(StrEq("(compressAroundCenterValue) The center value can not be negative.")));
+        EXPECT_EQ(raisedMessage([&] { compressAroundCenterValue(5, 100, base); }), logBaseMessage);
+    EXPECT_EQ(raisedMessage([] { compressAroundCenterValue(-1, 3, 0); }),
+              "(compressAroundCenterValue) The center value can not be negative.");
 
     // Through the checked entry point only a base so large that its logarithm is infinite
     // flattens the denominator; the halves on their own also meet bases below 1.
-    EXPECT_THAT(
-        [] { compressAroundCenterValue(5, 1, std::numeric_limits<long double>::infinity()); },
-        ThrowsMessage<EBrindleError>(StrEq("(compressBelowCenter) The denominator is zero or is effectively zero.")));
-    EXPECT_THAT([] { compressBelowCenter(5, 1, 0.5L); },
-                ThrowsMessage<EBrindleError>(StrEq("(compressBelowCenter) The denominator is negative.")));
+    EXPECT_EQ(raisedMessage([] { compressAroundCenterValue(5, 1, std::numeric_limits<long double>::infinity()); }),
+              "(compressBelowCenter) The denominator is zero or is effectively zero.");
+    EXPECT_EQ(raisedMessage([] { compressBelowCenter(5, 1, 0.5L); }),
+              "(compressBelowCenter) The denominator is negative.");
     EXPECT_EQ(compressBelowCenter(5, 4, 0.5L), 4.0L) << "close below the center no logarithm is taken";
     EXPECT_EQ(compressAboveCenter(5, 5.9L, 0), 5.9L);
 }

@@ -9,14 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "RaisedMessage.h"
 #include "common/BrindleError.h"
 #include "tagcloud/SpherePoints.h"
 
 namespace brindle {
 namespace {
-
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 
 // A generator that replays the given 32-bit words, from the start again when they run out.
 class ScriptedWords
@@ -93,9 +91,8 @@ long double smallestDistance(const TDynamicCVXVec3DRealArray& p)
 TEST(SpherePoints, FewerThanTwoItemsAreRefused)
 {
     for (const std::int32_t n : {1, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
-        EXPECT_THAT([n] { TCalcEntropicSphere3DPoints points(n); },
-                    ThrowsMessage<EBrindleError>(
-                        StrEq("(TCalcEntropicSphere3DPoints.Create) The number of items is less than 2.")));
+        EXPECT_EQ(raisedMessage([n] { TCalcEntropicSphere3DPoints points(n); }),
+                  "(TCalcEntropicSphere3DPoints.Create) The number of items is less than 2.");
     }
     EXPECT_EQ(TCalcEntropicSphere3DPoints(2).numItems(), 2);
 }
@@ -146,9 +143,9 @@ TEST(SpherePoints, AZeroDrawRaisesTheNormalisationError)
 {
     ScriptedWords zeros({wordFor(0)});
     TDynamicCVXVec3DRealArray points;
-    EXPECT_THAT([&] { TCalcEntropicSphere3DPoints(4).getAryPoints3D_Raw(points, zeros); },
-                ThrowsMessage<EBrindleError>(StrEq("(normalizeVector3D) The value calculated for adjusting the vector "
-                                                   "to the unit vector is virtually zero.")));
+    EXPECT_EQ(raisedMessage([&] { TCalcEntropicSphere3DPoints(4).getAryPoints3D_Raw(points, zeros); }),
+              "(normalizeVector3D) The value calculated for adjusting the vector "
+              "to the unit vector is virtually zero.");
 }
 
 TEST(SpherePoints, SpreadingRunsExactlyAThousandPasses)

@@ -439,8 +439,8 @@ TEST(TagCloudElementMeasures, FontHeightGuardAndWidthAtDepth)
     EXPECT_EQ(element.getTextOutWidthAtZ(-1.0L), width);
     EXPECT_NEAR(element.getTextOutWidthAtZ(0.0L), width * 0.6, 1.0);
     EXPECT_NEAR(element.getTextOutWidthAtZ(1.0L), width * 0.2, 1.0);
-    EXPECT_THAT(raisedMessage([&] { (void)element.getTextOutWidthAtZ(1.5L); }),
-                ::testing::StartsWith("(calcFontSizeRatio) Invalid Z coordinate: 1.5"));
+    EXPECT_EQ(raisedMessage([&] { (void)element.getTextOutWidthAtZ(1.5L); }),
+              "(calcFontSizeRatio) Invalid Z coordinate: 1.5");
 }
 
 } // namespace

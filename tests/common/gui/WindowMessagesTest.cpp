@@ -116,7 +116,8 @@ TEST(WindowMessagesTest, UnclaimedOrRefusedUserDataReferencesAreGivenBack)
     QApplication::processEvents();
     EXPECT_EQ(data->refCount(), 1);
 
-    EXPECT_FALSE(raisedMessage([&] { PostMessageWithUserDataIntf(nullptr, WM_USERDATA_TEST, 0, data.get()); }).empty());
+    EXPECT_EQ(raisedMessage([&] { PostMessageWithUserDataIntf(nullptr, WM_USERDATA_TEST, 0, data.get()); }),
+              "System Error.  Code: 1400.\r\nInvalid window handle.");
     EXPECT_EQ(data->refCount(), 1);
     data = {};
     EXPECT_TRUE(freed);

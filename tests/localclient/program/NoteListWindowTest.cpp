@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnexBuilder.h"
 #include "QtAppEnvironment.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
@@ -38,11 +39,13 @@ TEST(NoteListWindow, ListsTheNotesAndShowsTheSelectedOne)
     TNotesStore store(folder.path() + "/notes.sqlite");
     store.addAccount("ada", "pw");
     const std::string enex = folder.path() + "/Trips.enex";
-    StringToFile("<en-export><note><title>Rome</title><content><![CDATA[<en-note><b>Colosseum</b></en-note>]]>"
-                 "</content><created>20240101T000000Z</created><updated>20240301T120000Z</updated><tag>t</tag></note>"
-                 "<note><title>Oslo</title><content><![CDATA[<en-note>Fjords</en-note>]]></content>"
-                 "<created>20240201T000000Z</created><tag>t</tag></note></en-export>",
-                 enex);
+    StringToFile(
+        enexDocument(
+            {TTestNote("Rome", {"t"})
+                 .withContent("<en-note><b>Colosseum</b></en-note>")
+                 .withUpdated("20240301T120000Z"),
+             TTestNote("Oslo", {"t"}).withContent("<en-note>Fjords</en-note>").withCreated("20240201T000000Z")}),
+        enex);
     store.importEnex("ada", enex);
     TShowNotesRequest request{"tag:t", store.findNotes("ada", parseNoteQuery("tag:t")), &store};
 

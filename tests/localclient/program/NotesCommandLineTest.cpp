@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "InProcessRun.h"
 #include "common/FileIO.h"
@@ -31,20 +32,16 @@ protected:
         return runInProcess(entry, "brindle-notes", std::move(args), input);
     }
 
-    std::string enexFile(const std::string& name, const std::string& notes)
+    std::string enexFile(const std::string& name, const std::vector<TTestNote>& notes)
     {
         const std::string path = m_home.path() + "/" + name;
-        StringToFile("<?xml version=\"1.0\"?>\n<en-export>\n" + notes + "</en-export>\n", path);
+        StringToFile(enexDocument(notes), path);
         return path;
     }
 
-    static std::string note(const std::string& title, const std::vector<std::string>& tags)
+    static TTestNote note(const std::string& title, const std::vector<std::string>& tags)
     {
-        std::string xml = "<note><title>" + title + "</title><content>&lt;en-note&gt;" + title
-            + "&lt;/en-note&gt;</content><created>20240105T101500Z</created>";
-        for (const std::string& tag : tags)
-            xml += "<tag>" + tag + "</tag>";
-        return xml + "</note>\n";
+        return TTestNote(title, tags).withContent("<en-note>" + title + "</en-note>").withCreated("20240105T101500Z");
     }
 
     FreshAppDataFolder m_home;
@@ -57,8 +54,8 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
     EXPECT_EQ(duplicate.exitCode, 1);
     EXPECT_EQ(duplicate.err.find("other"), std::string::npos) << "the password never shows";
 
-    const std::string trips = enexFile("Trips.enex", note("Rome", {"Travel", "Per-italy"}) + note("Oslo", {"travel"}));
-    const std::string work = enexFile("Work.enex", note("Plan", {"Proj-budget", "TRAVEL"}));
+    const std::string trips = enexFile("Trips.enex", {note("Rome", {"Travel", "Per-italy"}), note("Oslo", {"travel"})});
+    const std::string work = enexFile("Work.enex", {note("Plan", {"Proj-budget", "TRAVEL"})});
     const TCommandRun imported = run({"import", "ada", trips, work});
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out,
@@ -75,11 +72,11 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
 TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyImport)
 {
     run({"add-account", "ada", "--password-stdin"}, "pw\n");
-    const std::string first = enexFile("Work.enex", note("Plan", {"first"}));
+    const std::string first = enexFile("Work.enex", {note("Plan", {"first"})});
     fs::create_directories(m_home.path() + "/old");
-    const std::string elsewhere = enexFile("old/Work.enex", note("Old plan", {"second"}));
-    const std::string upper = enexFile("Work.ENEX", note("Loud plan", {"third"}));
-    const std::string other = enexFile("Home.enex", note("Garden", {"home"}));
+    const std::string elsewhere = enexFile("old/Work.enex", {note("Old plan", {"second"})});
+    const std::string upper = enexFile("Work.ENEX", {note("Loud plan", {"third"})});
+    const std::string other = enexFile("Home.enex", {note("Garden", {"home"})});
 
     const std::vector<std::vector<std::string>> cases
         = {{other, first, elsewhere}, {other, first, upper}, {first, first}};
@@ -99,7 +96,10 @@ TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyI
 TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
 {
     run({"add-account", "ada", "--password-stdin"}, "pw\n");
-    const std::string file = enexFile("Odd.enex", note("Rome", {"ok", "a&#10;b", "c\td"}) + note("Oslo", {"c\td"}));
+    std::string xml = enexDocument({note("Rome", {"ok", "a@b", "c\td"}), note("Oslo", {"c\td"})});
+    xml.replace(xml.find("a@b"), 3, "a&#10;b");
+    const std::string file = m_home.path() + "/Odd.enex";
+    StringToFile(xml, file);
     const TCommandRun imported = run({"import", "ada", file});
     EXPECT_EQ(imported.out,
               "Imported 2 notes from \"" + file
@@ -167,9 +167,11 @@ TEST_F(NotesCommandLineTest, ShowNotesFindsTheTagThatWasAskedFor)
                                            "a",
                                            "b",
                                            "y"};
-    std::string notes;
-    for (const std::string& tag : tags)
-        notes += note("Note for " + tag, {tag}) + note("Other " + tag, {tag + " and more"});
+    std::vector<TTestNote> notes;
+    for (const std::string& tag : tags) {
+        notes.push_back(note("Note for " + tag, {tag}));
+        notes.push_back(note("Other " + tag, {tag + " and more"}));
+    }
     run({"import", "ada", enexFile("All.enex", notes)});
     TNotesStore(TNotesStore::defaultPath()).setCurrentAccount("ada");
 

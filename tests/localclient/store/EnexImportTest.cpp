@@ -8,7 +8,6 @@ namespace brindle::notestest {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 TEST_F(NotesStoreTest, ImportKeepsTitlesDatesContentAndTagsAndSkipsResources)
 {
@@ -43,8 +42,8 @@ TEST_F(NotesStoreTest, ImportKeepsTitlesDatesContentAndTagsAndSkipsResources)
     EXPECT_EQ(m_store->noteContent(notes[2].id), longContent);
     EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("travel", "lists", "food"));
     EXPECT_THAT(m_store->notebookNames("alice"), ElementsAre("Travel"));
-    EXPECT_THAT(raisedMessage([&] { m_store->noteContent(notes[0].id + 100); }),
-                HasSubstr("(TNotesStore.noteContent) "));
+    EXPECT_EQ(raisedMessage([&] { m_store->noteContent(notes[0].id + 100); }),
+              "(TNotesStore.noteContent) There is no note " + std::to_string(notes[0].id + 100) + ".");
 }
 
 TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrderWin)
@@ -164,33 +163,37 @@ TEST_F(NotesStoreSmallLimitTest, BadFilesAreRefusedWithFileAndLineAndChangeNothi
     const std::string bigNote = enexNote(TTestNote("Huge").withContent(std::string(kLimit + 1, 'z')));
     const std::vector<BadFile> cases = {
         {"not well-formed", head + "<note><title>a</titel></note></en-export>", "line 11: mismatched tag"},
-        {"control character", head + "<note><title>a\x01</title></note></en-export>", "line 11: not well-formed"},
+        {"control character", head + "<note><title>a\x01</title></note></en-export>",
+         "line 11: not well-formed (invalid token)"},
         {"invalid character reference", head + "<note><title>&#1;</title></note></en-export>",
          "line 11: reference to invalid character number"},
         {"surrogate reference", head + "<note><title>&#xD800;</title></note></en-export>",
          "line 11: reference to invalid character number"},
         {"surrogate in UTF-8", head + "<note><title>\xED\xA0\x80</title></note></en-export>",
          "line 11: not well-formed (invalid token)"},
-        {"truncated", head + "<note><title>cut", "line 11: "},
+        {"truncated", head + "<note><title>cut", "line 11: no element found"},
         {"undefined entity", head + "<note><title>&nbsp;</title></note></en-export>",
-         "line 11: the entity &nbsp; is not defined"},
+         "line 11: the entity &nbsp; is not defined; only &amp; &lt; &gt; &quot; &apos; and character "
+         "references such as &#160; are allowed."},
         {"note too large", head + bigNote + "</en-export>",
-         "line 11: the note \"Huge\" has more than 4 KiB of content"},
+         "line 11: the note \"Huge\" has more than 4 KiB of content, the most a note may have."},
         {"markup too large", head + "<note a=\"" + std::string(300 * 1024, 'q') + "\"/></en-export>",
-         "line 11: a single piece of markup is longer than 4 KiB"},
-        {"other root", "<?xml version=\"1.0\"?>\n<html/>", "line 2: this is not a note export file"},
+         "line 11: a single piece of markup is longer than 4 KiB."},
+        {"other root", "<?xml version=\"1.0\"?>\n<html/>",
+         "line 2: this is not a note export file: its first element is <html>, not <en-export>."},
         {"empty", "", "line 1: no element found"},
     };
     for (const BadFile& c : cases) {
         const std::string path = writeEnex("Work.enex", c.body);
-        EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", path); }),
-                    HasSubstr("(TNotesStore.importEnex) \"" + path + "\", " + c.expected))
+        EXPECT_EQ(raisedMessage([&] { m_store->importEnex("alice", path); }),
+                  "(TNotesStore.importEnex) \"" + path + "\", " + c.expected)
             << c.what;
         EXPECT_THAT(titles(), ElementsAre("before")) << c.what;
         EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("kept")) << c.what;
     }
-    EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", m_folder.path() + "/missing.enex"); }),
-                HasSubstr("Cannot open \"" + m_folder.path() + "/missing.enex\": No such file or directory"));
+    EXPECT_EQ(raisedMessage([&] { m_store->importEnex("alice", m_folder.path() + "/missing.enex"); }),
+              "(TNotesStore.importEnex) Cannot open \"" + m_folder.path()
+                  + "/missing.enex\": No such file or directory");
 }
 
 // Entities could expand a small file into gigabytes or pull in other files and web pages:
@@ -211,8 +214,11 @@ TEST_F(NotesStoreTest, EntityDeclarationsAreRefused)
     };
     for (const auto& [what, xml] : cases) {
         const std::string path = writeEnex("Bomb.enex", "<?xml version=\"1.0\"?>\n" + xml);
-        EXPECT_THAT(raisedMessage([&] { m_store->importEnex("alice", path); }),
-                    HasSubstr("\"" + path + "\", line 3: the file declares the entity"))
+        EXPECT_EQ(
+            raisedMessage([&] { m_store->importEnex("alice", path); }),
+            "(TNotesStore.importEnex) \"" + path
+                + "\", line 3: the file declares the entity \"a\"; entity declarations are refused, since they can "
+                  "make a file expand without limit or read other files.")
             << what;
     }
     EXPECT_TRUE(m_store->notebookNames("alice").empty());

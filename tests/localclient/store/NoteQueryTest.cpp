@@ -8,7 +8,6 @@ namespace brindle::notestest {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 using F = TNoteQueryField;
 
@@ -47,17 +46,17 @@ TEST(NoteQuery, TermsFieldsAndQuotedValues)
 TEST(NoteQuery, BadQueriesAreRefusedWithTheQuery)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"tag:\"open", "has a quote without its closing quote"},
-        {"tag:\"open\"ended", "has a quote without its closing quote"},
-        {"a tag: b", "has an empty term: \"tag:\""},
-        {"tag:\"\"", "has an empty term"},
-        {"tag:\" \"", "has an empty term"},
-        {"a - b", "has a '-' with no term after it"},
-        {"a -", "has a '-' with no term after it"},
+        {"tag:\"open", "has a quote without its closing quote."},
+        {"tag:\"open\"ended", "has a quote without its closing quote."},
+        {"a tag: b", "has an empty term: \"tag:\"."},
+        {"tag:\"\"", "has an empty term: \"tag:\"\"\"."},
+        {"tag:\" \"", "has an empty term: \"tag:\" \"\"."},
+        {"a - b", "has a '-' with no term after it."},
+        {"a -", "has a '-' with no term after it."},
     };
     for (const auto& [query, expected] : cases)
-        EXPECT_THAT(raisedMessage([&] { parseNoteQuery(query); }),
-                    HasSubstr("(parseNoteQuery) The search \"" + query + "\" " + expected))
+        EXPECT_EQ(raisedMessage([&] { parseNoteQuery(query); }),
+                  "(parseNoteQuery) The search \"" + query + "\" " + expected)
             << query;
 }
 
@@ -129,9 +128,10 @@ TEST_F(NotesStoreTest, AQueryThatIsOneWholeTagFindsThatTag)
     // Not one whole tag: read term by term, as before.
     EXPECT_THAT(found("tag:\"a\" -tag:\"y\""), ElementsAre("a"));
     EXPECT_THAT(found("tag:\"x\" intitle:\"Budget\""), ElementsAre("Budget"));
-    EXPECT_THAT(raisedMessage([&] { found("tag:\"zz\" -"); }), HasSubstr("has a '-' with no term after it"));
-    EXPECT_THAT(raisedMessage([&] { m_store->readNoteQuery("bob", "tag:\"a\""); }),
-                HasSubstr("(TNotesStore.readNoteQuery) There is no account \"bob\"."));
+    EXPECT_EQ(raisedMessage([&] { found("tag:\"zz\" -"); }),
+              "(parseNoteQuery) The search \"tag:\"zz\" -\" has a '-' with no term after it.");
+    EXPECT_EQ(raisedMessage([&] { m_store->readNoteQuery("bob", "tag:\"a\""); }),
+              "(TNotesStore.readNoteQuery) There is no account \"bob\".");
 }
 
 TEST(NoteQuery, WholeTagOfQueryTakesEverythingBetweenTheOuterQuotes)

@@ -17,8 +17,6 @@
 namespace brindle::notestest {
 namespace {
 
-using ::testing::HasSubstr;
-
 unsigned permissionsOf(const std::string& path)
 {
     struct stat info = {};
@@ -49,10 +47,12 @@ TEST_F(NotesStoreTest, AccountsCheckTheirPasswordsAndRefuseDuplicatesAndBlanks)
     EXPECT_EQ(m_store->checkLogin("Alice", "correct horse"), TLoginCheck::UnknownUser);
     EXPECT_EQ(m_store->checkLogin("bob", "correct horse"), TLoginCheck::UnknownUser);
 
-    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("alice", "other one"); }),
-                HasSubstr("(TNotesStore.addAccount) The account \"alice\" exists already."));
-    EXPECT_THAT(raisedMessage([&] { m_store->addAccount(" \t", "pw"); }), HasSubstr("(TNotesStore.addAccount) "));
-    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("bob", "  "); }), HasSubstr("(TNotesStore.addAccount) "));
+    EXPECT_EQ(raisedMessage([&] { m_store->addAccount("alice", "other one"); }),
+              "(TNotesStore.addAccount) The account \"alice\" exists already.");
+    EXPECT_EQ(raisedMessage([&] { m_store->addAccount(" \t", "pw"); }),
+              "(TNotesStore.addAccount) Please enter a name for the account.");
+    EXPECT_EQ(raisedMessage([&] { m_store->addAccount("bob", "  "); }),
+              "(TNotesStore.addAccount) Please enter a password for the account \"bob\".");
     EXPECT_EQ(m_store->accountNames(), std::vector<std::string>{"alice"});
 
     // Only the hash is kept: the password is in none of the store's files.
@@ -67,20 +67,23 @@ TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
     EXPECT_EQ(m_store->addAccount(" \tbob \r\n", "  two words\t"), "bob");
     EXPECT_EQ(m_store->checkLogin("bob", "two words"), TLoginCheck::Accepted);
 
+    const std::string kTildeReason
+        = ", which a saved login uses to keep the name apart from the password; please choose a name without it.";
+    const std::string kControlReason = "The account name holds a line break, a tab or another control character, which "
+                                       "a saved login cannot hold; please choose a name without them.";
     const std::vector<std::pair<std::string, std::string>> refusedNames = {
         {" \t", "Please enter a name for the account."},
-        {"ann~home", "The account name \"ann~home\" holds a \"~\""},
-        {"~", "The account name \"~\" holds a \"~\""},
-        {"two\nlines", "The account name holds a line break, a tab or another control character"},
-        {"tab\tbed", "The account name holds a line break, a tab or another control character"},
-        {"del\x7f", "The account name holds a line break, a tab or another control character"},
+        {"ann~home", "The account name \"ann~home\" holds a \"~\"" + kTildeReason},
+        {"~", "The account name \"~\" holds a \"~\"" + kTildeReason},
+        {"two\nlines", kControlReason},
+        {"tab\tbed", kControlReason},
+        {"del\x7f", kControlReason},
     };
     for (const auto& [name, expected] : refusedNames)
-        EXPECT_THAT(raisedMessage([&] { m_store->addAccount(name, "pw"); }),
-                    HasSubstr("(TNotesStore.addAccount) " + expected))
+        EXPECT_EQ(raisedMessage([&] { m_store->addAccount(name, "pw"); }), "(TNotesStore.addAccount) " + expected)
             << name;
-    EXPECT_THAT(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
-                HasSubstr("(TNotesStore.addAccount) Please enter a password for the account \"carol\"."));
+    EXPECT_EQ(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
+              "(TNotesStore.addAccount) Please enter a password for the account \"carol\".");
     EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
 }
 
@@ -100,10 +103,9 @@ TEST_F(NotesStoreTest, CurrentAccountIsKeptInTheStoreForOtherPrograms)
     EXPECT_EQ(m_store->currentAccount(), std::nullopt);
     m_store->setCurrentAccount("alice");
     EXPECT_EQ(TNotesStore(storePath(), TNotesStore::TOpenMode::MustExist).currentAccount(), "alice");
-    EXPECT_THAT(raisedMessage([&] { m_store->setCurrentAccount("bob"); }),
-                HasSubstr("(TNotesStore.setCurrentAccount) There is no account \"bob\"."));
-    EXPECT_THAT(raisedMessage([&] { m_store->tagNames("bob"); }),
-                HasSubstr("(TNotesStore.tagNames) There is no account"));
+    EXPECT_EQ(raisedMessage([&] { m_store->setCurrentAccount("bob"); }),
+              "(TNotesStore.setCurrentAccount) There is no account \"bob\".");
+    EXPECT_EQ(raisedMessage([&] { m_store->tagNames("bob"); }), "(TNotesStore.tagNames) There is no account \"bob\".");
 }
 
 TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
@@ -116,10 +118,10 @@ TEST_F(NotesStoreTest, WriterGivesUpWithAClearMessageWhileAnotherProgramWrites)
     other.exec("BEGIN IMMEDIATE");
 
     const std::string error = raisedMessage([&] { waiting.importEnex("alice", enex); });
-    EXPECT_THAT(error,
-                HasSubstr("(TNotesStore.importEnex) \"" + storePath()
-                          + "\": the notes store is in use by "
-                            "another program"));
+    EXPECT_EQ(error,
+              "(TNotesStore.importEnex) \"" + storePath()
+                  + "\": the notes store is in use by another program (it stayed locked for 50 ms); try again when "
+                    "that program has finished.");
     EXPECT_TRUE(waiting.tagNames("alice").empty()) << "readers are not held up by a writer";
 
     other.exec("COMMIT");
@@ -168,12 +170,12 @@ TEST_F(NotesStoreTest, ImportRefusesWhatIsNoRegularFileWithoutWaitingOrLocking)
             ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked opening go on
             FAIL() << path << ": the import waits";
         }
-        EXPECT_THAT(
-            refused.get(),
-            HasSubstr("(TNotesStore.importEnex) \"" + path + "\" is not a regular file (a pipe or a device, say)"));
+        EXPECT_EQ(refused.get(),
+                  "(TNotesStore.importEnex) \"" + path
+                      + "\" is not a regular file (a pipe or a device, say); only files are imported.");
     }
-    EXPECT_THAT(raisedMessage([&] { waiting.importEnex("alice", m_folder.path()); }),
-                HasSubstr("is a folder, not a file"));
+    EXPECT_EQ(raisedMessage([&] { waiting.importEnex("alice", m_folder.path()); }),
+              "(TNotesStore.importEnex) \"" + m_folder.path() + "\" is a folder, not a file.");
     other.exec("COMMIT");
     EXPECT_TRUE(waiting.notebookNames("alice").empty());
 }
@@ -213,20 +215,23 @@ TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
     const std::vector<Case> cases = {
         {missing, TNotesStore::TOpenMode::MustExist,
          "(TNotesStore) The notes store \"" + missing + "\" does not exist."},
-        {folder.path(), TNotesStore::TOpenMode::CreateIfMissing, "\"" + folder.path() + "\" is a folder"},
-        {text, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + text + "\" is not a notes store"},
-        {foreign, TNotesStore::TOpenMode::MustExist, "(TNotesStore) \"" + foreign + "\" is not a notes store"},
+        {folder.path(), TNotesStore::TOpenMode::CreateIfMissing,
+         "(TNotesStore) \"" + folder.path() + "\" is a folder, not a notes store."},
+        {text, TNotesStore::TOpenMode::MustExist,
+         "(TNotesStore) \"" + text + "\" is not a notes store: it is not a SQLite database."},
+        {foreign, TNotesStore::TOpenMode::MustExist,
+         "(TNotesStore) \"" + foreign + "\" is not a notes store: it holds another program's tables."},
     };
     for (const Case& c : cases)
-        EXPECT_THAT(raisedMessage([&] { TNotesStore(c.path, c.mode); }), HasSubstr(c.expected));
+        EXPECT_EQ(raisedMessage([&] { TNotesStore(c.path, c.mode); }), c.expected);
     EXPECT_FALSE(std::filesystem::exists(missing)) << "MustExist creates nothing";
 
     if (::geteuid() != 0) { // root reads any file
         const std::string locked = folder.path() + "/locked.sqlite";
         TNotesStore{locked};
         ::chmod(locked.c_str(), 0);
-        EXPECT_THAT(raisedMessage([&] { TNotesStore{locked}; }),
-                    HasSubstr("Cannot read the notes store \"" + locked + "\": Permission denied"));
+        EXPECT_EQ(raisedMessage([&] { TNotesStore{locked}; }),
+                  "(TNotesStore) Cannot read the notes store \"" + locked + "\": Permission denied");
     }
 }
 
