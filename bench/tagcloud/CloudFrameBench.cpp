@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "BenchApplication.h"
 #include "tagcloud/TagCloud.h"
 
 namespace brindle {
@@ -23,21 +24,6 @@ constexpr int kTagCount = 50;
 // 10 revolutions per minute over a 50 ms tick.
 constexpr long double kDegreesPerTurn = 3.0L;
 constexpr long double kHighlightMaxAngle = 45.0L;
-
-// Fonts and painting need a QGuiApplication; benchmarks run without a display. It lives until
-// the process ends: destroying it among the other statics at exit would outlive Qt's own.
-void ensureGuiApplication()
-{
-    static QGuiApplication* app = nullptr;
-    if (app)
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_cloud_frame";
-    static char* argv[] = {name, nullptr};
-    app = new QGuiApplication(argc, argv);
-}
 
 // Tag names of the lengths a real account has, from a short word up to a nested path.
 std::vector<std::string> tagNames()
@@ -64,7 +50,7 @@ public:
     TCloudFrame()
         : m_workspace(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
     {
-        ensureGuiApplication();
+        ensureBenchApplication<QGuiApplication>();
         TDynamicCVXVec3DRealArray points;
         std::mt19937 generator(12345);
         TCalcEntropicSphere3DPoints(kTagCount).getAryPoints3D_Raw(points, generator);

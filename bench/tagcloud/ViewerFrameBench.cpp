@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "BenchApplication.h"
 #include "tagcloud/ImageDisplay.h"
 #include "tagcloud/frameTagCloudViewer_unit.h"
 
@@ -17,21 +18,6 @@ constexpr int kDisplayWidth = 939;
 constexpr int kDisplayHeight = 393;
 constexpr int kTagCount = 50;
 constexpr double kMillisecondsPerDay = 86'400'000.0;
-
-// Widgets need a QApplication; benchmarks run without a display. It lives until the process
-// ends: destroying it among the other statics at exit would outlive Qt's own.
-void ensureApplication()
-{
-    static QApplication* app = nullptr;
-    if (app)
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_viewer_frame";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-}
 
 // Tag names of the lengths a real account has, from a short word up to a nested path.
 TDynamicTagViewArray tagViews()
@@ -58,7 +44,7 @@ class TViewerRig
 public:
     explicit TViewerRig(bool fullRedraw)
     {
-        ensureApplication();
+        ensureBenchApplication<QApplication>();
         m_viewer = std::make_unique<TframeTagCloudViewer>();
         m_viewer->setClock([this] { return m_now; });
         m_viewer->setPointSeed(12345);

@@ -54,16 +54,20 @@ std::string createUniqueID()
     return text;
 }
 
+std::int32_t roundedTimeBetween(TDateTime past, TDateTime current, double unitsPerDay)
+{
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    const double units = std::nearbyint((current - past) * unitsPerDay);
+    if (!(units <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+        raiseRangeError();
+    return static_cast<std::int32_t>(units);
+}
+
 std::int32_t diffSecs(TDateTime past, TDateTime current)
 {
-    const double difference = current - past;
-    if (difference < 0.0)
+    if (current - past < 0.0)
         throw EBrindleError("diffSecs", "The past date is greater than the current date.");
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double seconds = std::nearbyint(difference * kSecondsPerDay);
-    if (!(seconds <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
-        raiseRangeError();
-    return static_cast<std::int32_t>(seconds);
+    return roundedTimeBetween(past, current, kSecondsPerDay);
 }
 
 TPostMessageUserData::TPostMessageUserData(std::string userMessage)

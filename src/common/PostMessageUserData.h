@@ -21,6 +21,11 @@ std::string createUniqueID();
 // Whole seconds from `past` to `current`, rounded to the nearest second (halves to even).
 std::int32_t diffSecs(TDateTime past, TDateTime current);
 
+// The time from `past` to `current` in units of which a day holds `unitsPerDay`, rounded to the
+// nearest unit (halves to even); beyond 32 bits it raises the range error. The caller checks
+// that `past` does not lie after `current`, with its own message.
+std::int32_t roundedTimeBetween(TDateTime past, TDateTime current, double unitsPerDay);
+
 inline constexpr std::string_view kIID_IPostMessageUserData = "{32F79C31-F0A7-40B6-AFFD-2221CB20A84D}";
 
 // An object that can travel with a posted message: reference-counted, so that the poster and

@@ -26,14 +26,9 @@ long double calcDeltaTheta(std::int32_t milliseconds, long double velocity)
 
 std::int32_t diffMilliseconds(TDateTime past, TDateTime now)
 {
-    const double difference = now - past;
-    if (difference < 0.0)
+    if (now - past < 0.0)
         throw EBrindleError("diffMilliseconds", "The past date is greater than the current date (NOW).");
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double milliseconds = std::nearbyint(difference * kMillisecondsPerDay);
-    if (!(milliseconds <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
-        raiseRangeError();
-    return static_cast<std::int32_t>(milliseconds);
+    return roundedTimeBetween(past, now, kMillisecondsPerDay);
 }
 
 std::int32_t steeringPercent(std::int32_t offset, std::int32_t half)
