@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "BenchApplication.h"
+#include "BenchSupport.h"
 #include "tagcloud/TagCloud.h"
 
 namespace brindle {
@@ -24,23 +24,6 @@ constexpr int kTagCount = 50;
 // 10 revolutions per minute over a 50 ms tick.
 constexpr long double kDegreesPerTurn = 3.0L;
 constexpr long double kHighlightMaxAngle = 45.0L;
-
-// Tag names of the lengths a real account has, from a short word up to a nested path.
-std::vector<std::string> tagNames()
-{
-    const std::vector<std::string> words{"robotics", "garden",  "tax",      "recipes", "travel", "photography",
-                                         "invoices", "reading", "projects", "health",  "music",  "house"};
-    std::vector<std::string> names;
-    for (int i = 0; i < kTagCount; ++i) {
-        std::string name = words[static_cast<std::size_t>(i) % words.size()];
-        if (i % 3 == 1)
-            name.append("/").append(words[static_cast<std::size_t>(i * 7) % words.size()]);
-        if (i % 5 == 2)
-            name.append(" ").append(std::to_string(2000 + i));
-        names.push_back(name);
-    }
-    return names;
-}
 
 // One animation frame of the cloud as the viewer composes it, taken apart so that each stage
 // can be timed alone.
@@ -56,7 +39,7 @@ public:
         TCalcEntropicSphere3DPoints(kTagCount).getAryPoints3D_Raw(points, generator);
         std::int32_t smallestHeight = 100;
         std::int32_t widest = 0;
-        for (const std::string& name : tagNames()) {
+        for (const std::string& name : benchTagNames(kTagCount)) {
             auto element = std::make_unique<TTagCloudElement_text>(kDisplayWidth, name, "Arial", clBlue);
             element->setInitialLoc3D(points[m_elements.size()]);
             smallestHeight = std::min(smallestHeight, element->getFontHeightInPixels());

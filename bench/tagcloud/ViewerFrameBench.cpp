@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "BenchApplication.h"
+#include "BenchSupport.h"
 #include "tagcloud/ImageDisplay.h"
 #include "tagcloud/frameTagCloudViewer_unit.h"
 
@@ -19,20 +19,13 @@ constexpr int kDisplayHeight = 393;
 constexpr int kTagCount = 50;
 constexpr double kMillisecondsPerDay = 86'400'000.0;
 
-// Tag names of the lengths a real account has, from a short word up to a nested path.
+// The bench's tag names, the first ten in blue Verdana, the rest in black Arial.
 TDynamicTagViewArray tagViews()
 {
-    const std::vector<std::string> words{"robotics", "garden",  "tax",      "recipes", "travel", "photography",
-                                         "invoices", "reading", "projects", "health",  "music",  "house"};
+    const std::vector<std::string> names = benchTagNames(kTagCount);
     TDynamicTagViewArray views;
-    for (int i = 0; i < kTagCount; ++i) {
-        std::string name = words[static_cast<std::size_t>(i) % words.size()];
-        if (i % 3 == 1)
-            name.append("/").append(words[static_cast<std::size_t>(i * 7) % words.size()]);
-        if (i % 5 == 2)
-            name.append(" ").append(std::to_string(2000 + i));
-        views.push_back({name, i < 10 ? "Verdana" : "Arial", i < 10 ? clBlue : clBlack});
-    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        views.push_back({names[i], i < 10 ? "Verdana" : "Arial", i < 10 ? clBlue : clBlack});
     return views;
 }
 

@@ -61,13 +61,13 @@ std::int64_t TSqliteDb::lastInsertRowId() const
 
 void TSqliteDb::raise(int rc) const
 {
-    const std::string prefix = "\"" + m_path + "\": ";
+    const std::string file = "\"" + m_path + "\": ";
     if ((rc & 0xff) == SQLITE_BUSY)
         throw EBrindleError(m_routine,
-                            prefix + "the notes store is in use by another program (it stayed locked for "
+                            file + "the notes store is in use by another program (it stayed locked for "
                                 + std::to_string(m_busyTimeout.count())
                                 + " ms); try again when that program has finished.");
-    throw EBrindleError(m_routine, prefix + sqlite3_errmsg(m_db));
+    throw EBrindleError(m_routine, file + sqlite3_errmsg(m_db));
 }
 
 TSqliteStatement::TSqliteStatement(const TSqliteDb& db, std::string_view sql)
