@@ -6,6 +6,7 @@
 
 #include "app/SettingsStore.h"
 #include "common/BrindleError.h"
+#include "common/ClosingStep.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
@@ -16,19 +17,6 @@ namespace brindle {
 namespace {
 
 constexpr const char* kLoginDetailsTitle = "Login Details Needed";
-
-// Runs the body, then the closing step, which also runs when the body raises.
-template <class Body, class Closing>
-void withClosingStep(Body&& body, Closing&& closing)
-{
-    try {
-        body();
-    } catch (...) {
-        closing();
-        throw;
-    }
-    closing();
-}
 
 void showStatus(ISearchStatus& status, const std::string& text)
 {

@@ -4,12 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <QTimer>
 
-#include "app/InstallLayout.h"
+#include "app/InstalledFiles.h"
 #include "app/mainSorrel.h"
 #include "common/CommandLine.h"
 #include "common/UserMessagePresenter.h"
@@ -28,26 +25,6 @@ public:
     void showMessage(const std::string& text) override { MessageBox::plain(toQString(text)); }
 };
 
-std::string moduleFolder()
-{
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&moduleFolder), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    const std::string path = info.dli_fname;
-    return path.substr(0, path.find_last_of('/') + 1);
-}
-
-// The shipped help documents: beside the module in a build folder, under the data folder once
-// installed.
-std::string helpDefaultsFolder()
-{
-    const std::string folder = moduleFolder();
-    const std::string besideModule = folder + kHelpDefaultsBesideModule;
-    if (::access(besideModule.c_str(), R_OK) == 0)
-        return besideModule;
-    return folder + kInstalledHelpDefaultsFromModule;
-}
-
 } // namespace
 } // namespace brindle
 
@@ -63,6 +40,7 @@ extern "C" __attribute__((visibility("default"))) int brindleRunWindow(int argc,
     }
     TGuardedApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Brindle"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brindle"));
     TMessageDialogPresenter presenter;
     setUserMessagePresenter(&presenter);
     const THelpCodeScope helpCode;

@@ -1,88 +1,371 @@
 #include "app/mainSorrel.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QShowEvent>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QTreeView>
 
+#include "app/InstalledFiles.h"
+#include "app/RankedListModel.h"
+#include "app/SettingsStore.h"
+#include "app/WindowPlacement.h"
+#include "common/BrindleError.h"
+#include "common/ClosingStep.h"
+#include "common/Shell.h"
+#include "common/TextHelpers.h"
+#include "common/Version.h"
+#include "common/gui/GuardedApplication.h"
+#include "common/gui/MessageBox.h"
+#include "common/gui/QtBridge.h"
 #include "common/gui/WindowMessages.h"
-#include "help/FrameHelpInstructionsLite_unit.h"
+#include "controls/zLed.h"
+#include "evernote/Evernote.h"
 #include "tagcloud/frameTagCloudViewer_unit.h"
 
 namespace brindle {
 
 namespace {
 
-constexpr int kHelpPanelHeight = 73;
+// The setting that names the tutorial's address, and its key.
+constexpr std::string_view kTutorialUrlKey = "tutorialUrl";
 
-TframeHelpInstructionsLite* makeHelpPanel(const QString& name, QWidget* parent)
+void warningBox(const std::string& text, const std::string& title)
 {
-    auto* panel = new TframeHelpInstructionsLite(parent);
-    panel->setObjectName(name);
-    panel->setFixedHeight(kHelpPanelHeight);
-    return panel;
+    MessageBox::titled(QMessageBox::Warning, toQString(title), toQString(text));
 }
+
+void searchRequiredBox()
+{
+    warningBox("Please execute a search first.", "Search Required");
+}
+
+std::string evernoteNotFoundText(const EEvernoteNotFound& error)
+{
+    return "Brindle will now shut down since the Evernote install directory could not be found in the system "
+           "registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n"
+        + std::string(error.what());
+}
+
+constexpr const char* kDelimiterHelpLines[] = {
+    "If you use a prefix for your Tags to indicate they are children tags, enter it here.",
+    "If Brindle sees a query term that starts with that prefix, it will only include",
+    "Tags that start with that prefix in the search.  For example, if you set the",
+    "delimiter to \"-\", and search for \"Per-entertainment\", then only",
+    "Tags that begin with \"Per-\" will be included during the search.",
+    "Note: the double-quotes shown should *not* be included in your search terms!",
+};
 
 } // namespace
 
 TfrmMainSorrel::TfrmMainSorrel(QWidget* parent)
-    : QWidget(parent)
+    : TWindowMessageTarget<QWidget>(parent)
+    , m_searchRun(*this)
 {
-    setObjectName(QStringLiteral("frmMainSorrel"));
-    setWindowTitle(QStringLiteral("Brindle - Corvanex, Inc."));
-    resize(981, 736);
-    QPalette cream = palette();
-    cream.setColor(QPalette::Window, QColor(255, 251, 240));
-    setPalette(cream);
-    setAutoFillBackground(true);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(tr("The login, the search terms and the commands come next; meanwhile \"brindle search\" "
-                               "runs the same search from a terminal."),
-                            this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
-
-    auto* views = new QTabWidget(this);
-    views->setObjectName(QStringLiteral("pagViews"));
-    views->addTab(makeCloudTab(), tr("Cloud"));
-    views->addTab(makeListTab(), tr("List"));
-    views->setCurrentIndex(1);
-    layout->addWidget(views, 1);
+    buildLayout();
+    connectHandlers();
 }
 
-QWidget* TfrmMainSorrel::makeCloudTab()
+TfrmMainSorrel::~TfrmMainSorrel()
 {
-    auto* tab = new QWidget;
-    tab->setObjectName(QStringLiteral("tabCloud"));
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeHelpPanel(QStringLiteral("frameHelpInstructionsLite_cloud"), tab));
-    auto* viewer = new TframeTagCloudViewer(tab);
-    viewer->setObjectName(QStringLiteral("frameTagCloudViewer1"));
-    layout->addWidget(viewer, 1);
-    return tab;
+    TGuardedApplication::runHandler([this] { ShutDown(); });
 }
 
-QWidget* TfrmMainSorrel::makeListTab()
-{
-    auto* tab = new QWidget;
-    tab->setObjectName(QStringLiteral("tabList"));
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeHelpPanel(QStringLiteral("frameHelpInstructionsLite_list"), tab));
-    layout->addStretch(1);
-    return tab;
-}
+// ---- Start-up and shut-down ----
 
 void TfrmMainSorrel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The frames start once the window exists: each help panel then loads its document.
-    if (!m_framesStarted) {
-        m_framesStarted = true;
-        postFrameStartUpMessages(this, {}, 0, 0);
+    FormShow();
+}
+
+void TfrmMainSorrel::FormShow()
+{
+    if (!isStartedUp)
+        postWindowMessage(this, WM_APPSTARTUP, 0, 0);
+}
+
+bool TfrmMainSorrel::windowMessageEvent(TWindowMessageEvent& message)
+{
+    if (message.message() != WM_APPSTARTUP)
+        return false;
+    TGuardedApplication::runHandler([this] { WMAppStartup(); });
+    return true;
+}
+
+void TfrmMainSorrel::WMAppStartup()
+{
+    // A window shown twice before its start-up ran has two start-up messages queued.
+    if (isStartedUp)
+        return;
+    restoreFormPlacement();
+    isStartedUp = true;
+    isShutDown = false;
+    createEvernoteApi();
+    if (!m_evernoteApi)
+        return;
+    postFrameStartUpMessages(this, {}, 0, 0);
+    frameTagCloudViewer1->setIsFakeCursorShowing(false);
+    showHints();
+    loadSettingsIntoControls();
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + toQString(getEXEVersionInfoAsString("")));
+}
+
+// Without the notes client the program has nothing to work with: it says so and ends, saving
+// nothing. Other failures go on to the error dialog.
+void TfrmMainSorrel::createEvernoteApi()
+{
+    try {
+        m_evernoteApi = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
+    } catch (const EEvernoteNotFound& error) {
+        warningBox(evernoteNotFoundText(error), "Evernote Not Found");
+        isShutDown = true;
+        QCoreApplication::exit(0);
     }
+}
+
+void TfrmMainSorrel::loadSettingsIntoControls()
+{
+    const TLoginDetails login = loadLoginDetails();
+    const std::int32_t tabIndex = loadLastActiveTabIndex();
+    // An index without a page leaves the current page active.
+    if (tabIndex >= 0 && tabIndex < pagViews->count())
+        pagViews->setCurrentIndex(tabIndex);
+    txtNestedTagsDelimiter->setText(toQString(loadNestedTagsDelimiter()));
+    txtUserName->setText(toQString(login.userName));
+    txtPassword->setText(toQString(login.password));
+    QLineEdit* const tagEdits[] = {txtSourceTag1, txtSourceTag2, txtSourceTag3};
+    for (std::size_t i = 0; i < std::size(tagEdits); ++i)
+        tagEdits[i]->setText(toQString(loadQueryTag(kSourceTagControlNames[i])));
+}
+
+TFormPlacement TfrmMainSorrel::currentFormPlacement() const
+{
+    const QRect frame = frameGeometry();
+    return {frame.top(), frame.left(), frame.height(), frame.width(), false};
+}
+
+void TfrmMainSorrel::restoreFormPlacement()
+{
+    TIniFile iniFile(IniFileName(""));
+    TFormPlacement placement = currentFormPlacement();
+    if (!LoadFormPosFromIniFile(kMainFormSection, placement, iniFile, false))
+        return;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    const QRect frame
+        = placeOnVisibleScreen(QRect(placement.left, placement.top, placement.width, placement.height), areas);
+    const QSize frameMargins = frameGeometry().size() - geometry().size();
+    move(frame.topLeft());
+    resize(frame.size() - frameMargins);
+}
+
+void TfrmMainSorrel::ShutDown()
+{
+    if (isShutDown)
+        return;
+    withClosingStep(
+        [this] {
+            TIniFile iniFile(IniFileName(""));
+            SaveFormPosToIniFile(kMainFormSection, currentFormPlacement(), iniFile);
+            displayStatusMessage("", clBlack);
+            saveNestedTagsDelimiter(editText(TSearchEdit::nestedTagsDelimiter));
+            saveLastActiveTabIndex(pagViews->currentIndex());
+        },
+        [this] {
+            isStartedUp = false;
+            isShutDown = true;
+        });
+}
+
+void TfrmMainSorrel::closeEvent(QCloseEvent* event)
+{
+    TGuardedApplication::runHandler([this] { ShutDown(); });
+    QWidget::closeEvent(event);
+}
+
+// ---- Commands ----
+
+void TfrmMainSorrel::cmdSearchClick()
+{
+    // The indicator stays on until the outermost of nested runs ends.
+    ++m_activeSearchRuns;
+    withClosingStep([this] { m_searchRun.cmdSearchClick(); }, [this] { --m_activeSearchRuns; });
+}
+
+void TfrmMainSorrel::cmdClearQueryClick()
+{
+    for (QLineEdit* edit : {txtSourceTag1, txtSourceTag2, txtSourceTag3})
+        edit->clear();
+}
+
+void TfrmMainSorrel::cmdLaunchEvernoteClick()
+{
+    std::string tag;
+    if (pagViews->currentIndex() == kCloudTabIndex) {
+        const TTagCloudElement_text* closest = frameTagCloudViewer1->getTagThatIsClosest();
+        if (closest == nullptr) {
+            searchRequiredBox();
+            return;
+        }
+        tag = Trim(closest->getTagText());
+    } else {
+        if (m_listModel->rowCount() == 0) {
+            searchRequiredBox();
+            return;
+        }
+        tag = getSelectedListViewTag();
+    }
+    if (tag.empty()) {
+        warningBox("Please select a Tag first by moving it to the center until it is highlighted in red.",
+                   "No Tag Selected");
+        return;
+    }
+    // A start-up that failed left no notes client access to ask.
+    if (!m_evernoteApi)
+        throw EBrindleError("TfrmMainSorrel.cmdLaunchEvernoteClick", "The Evernote API object is unassigned.");
+    m_evernoteApi->showNotesInWindowsClientTaggedWith(tag);
+}
+
+void TfrmMainSorrel::cmdVideoTutorialClick()
+{
+    ShellExecuteBrowser(quickLoadIniVar(kMiscSection, std::string(kTutorialUrlKey), defaultTutorialAddress()));
+}
+
+void TfrmMainSorrel::cmdNestedTagsDelimiterHelpClick()
+{
+    std::string text;
+    for (const char* line : kDelimiterHelpLines)
+        text += (text.empty() ? "" : "\r\n") + std::string(line);
+    MessageBox::titled(QMessageBox::Information, QStringLiteral("Quick Help - Nested Tags Delimiter"), toQString(text));
+}
+
+void TfrmMainSorrel::listTagsClick()
+{
+    displayStatusMessage(selectedTagStatusText(getSelectedListViewTag()), clBlack);
+}
+
+// ---- What the search run drives ----
+
+std::string TfrmMainSorrel::editText(TSearchEdit edit)
+{
+    const QLineEdit* const edits[]
+        = {txtUserName, txtPassword, txtSourceTag1, txtSourceTag2, txtSourceTag3, txtNestedTagsDelimiter};
+    return toStdString(edits[static_cast<std::size_t>(edit)]->text());
+}
+
+void TfrmMainSorrel::showMessageBox(const std::string& text, const std::string& title)
+{
+    MessageBox::titled(QMessageBox::Information, toQString(title), toQString(text));
+}
+
+void TfrmMainSorrel::displayStatusMessage(const std::string& text, TColor color)
+{
+    const QColor wanted = toQColor(color);
+    if (m_statusText->palette().color(QPalette::WindowText) != wanted) {
+        QPalette palette = m_statusText->palette();
+        palette.setColor(QPalette::WindowText, wanted);
+        m_statusText->setPalette(palette);
+    }
+    m_statusText->setText(toQString(text));
+}
+
+void TfrmMainSorrel::processPendingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfrmMainSorrel::turnOnSearchingIndicator()
+{
+    ledSearching->writeLedOn(true);
+    ledSearching->SetBlink(true);
+}
+
+void TfrmMainSorrel::turnOffSearchingIndicator()
+{
+    if (m_activeSearchRuns > 1)
+        return;
+    ledSearching->SetBlink(false);
+    ledSearching->writeLedOn(false);
+}
+
+std::int32_t TfrmMainSorrel::viewerWidth()
+{
+    return frameTagCloudViewer1->width();
+}
+
+std::int32_t TfrmMainSorrel::viewerHeight()
+{
+    return frameTagCloudViewer1->height();
+}
+
+void TfrmMainSorrel::loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
+{
+    frameTagCloudViewer1->loadTagCloudViewer(tagViews, width, height);
+}
+
+void TfrmMainSorrel::startTagCloudViewer()
+{
+    frameTagCloudViewer1->isTagCloudLoaded = true;
+}
+
+void TfrmMainSorrel::beginListUpdate()
+{
+    m_listModel->beginUpdate();
+}
+
+void TfrmMainSorrel::endListUpdate()
+{
+    m_listModel->endUpdate();
+    if (!m_listModel->isUpdating() && m_pendingListSelection)
+        selectRowNow(*std::exchange(m_pendingListSelection, std::nullopt));
+}
+
+void TfrmMainSorrel::selectRowNow(std::size_t row)
+{
+    if (row >= static_cast<std::size_t>(m_listModel->rowCount()))
+        return;
+    const QModelIndex index = m_listModel->index(static_cast<int>(row), TRankedListModel::scoreColumn);
+    listTags->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listTags->scrollTo(index);
+}
+
+void TfrmMainSorrel::clearList()
+{
+    m_pendingListSelection.reset();
+    m_listModel->clear();
+}
+
+void TfrmMainSorrel::addListRow(std::string_view caption, std::string_view subItem)
+{
+    m_listModel->addRow(caption, subItem);
+}
+
+// Rows are selected once the views know them: a row chosen while the list is being filled waits
+// for the end of the batch.
+void TfrmMainSorrel::selectListRow(std::size_t row)
+{
+    if (m_listModel->isUpdating())
+        m_pendingListSelection = row;
+    else
+        selectRowNow(row);
+}
+
+std::string TfrmMainSorrel::getSelectedListViewTag()
+{
+    std::optional<std::size_t> row = m_pendingListSelection;
+    if (!row && !m_listModel->isUpdating()) {
+        const QModelIndexList selected = listTags->selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            row = static_cast<std::size_t>(selected.front().row());
+    }
+    if (!row || *row >= static_cast<std::size_t>(m_listModel->rowCount()))
+        return {};
+    return Trim(m_listModel->tag(*row));
 }
 
 } // namespace brindle

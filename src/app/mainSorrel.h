@@ -1,31 +1,161 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <QWidget>
 
+#include "app/SearchRun.h"
+#include "common/Types.h"
+#include "common/gui/Frame.h"
+
+class QCloseEvent;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QResizeEvent;
 class QShowEvent;
+class QStatusBar;
+class QTabWidget;
+class QTreeView;
 
 namespace brindle {
 
+class TEvernoteWindowsAPI;
+class TRankedListModel;
 class TframeHelpInstructionsLite;
 class TframeTagCloudViewer;
+class TzGradBtn;
+class TzLed;
+struct TFormPlacement;
 
-// The main window. Today it holds the two views with their help panels and the tag cloud
-// viewer; the login, the search terms and the commands join it next.
-class TfrmMainSorrel : public QWidget
+// The program's one window. It restores the settings once its event loop runs (WMAppStartup),
+// hosts the search run, which pumps the window's events while it scores, and offers the
+// commands around it: clear the search terms, show the chosen tag's notes in the notes client,
+// open the tutorial, explain the nested-tags delimiter. It owns the notes client access from
+// start-up to its end.
+class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchRunWindow
 {
     Q_OBJECT
 
 public:
     explicit TfrmMainSorrel(QWidget* parent = nullptr);
+    ~TfrmMainSorrel() override;
+
+    bool isStartedUp = false;
+    bool isShutDown = false;
+
+    // The handlers. Each runs guarded: an error it raises is shown in the error dialog and the
+    // window goes on.
+    void cmdSearchClick();
+    void cmdClearQueryClick();
+    void cmdLaunchEvernoteClick();
+    void cmdVideoTutorialClick();
+    void cmdNestedTagsDelimiterHelpClick();
+    void listTagsClick();
+
+    // The deferred start-up and the shut-down; ShutDown runs once.
+    void WMAppStartup();
+    void ShutDown();
+
+    bool isLoggedIn() const { return m_searchRun.isLoggedIn(); }
+    // The page index of each view.
+    static constexpr int kCloudTabIndex = 0;
+    static constexpr int kListTabIndex = 1;
+
+    // ISearchRunWindow: what the search run reads and drives.
+    std::string editText(TSearchEdit edit) override;
+    void showMessageBox(const std::string& text, const std::string& title) override;
+    void displayStatusMessage(const std::string& text, TColor color) override;
+    void processPendingMessages() override;
+    void turnOnSearchingIndicator() override;
+    void turnOffSearchingIndicator() override;
+    std::int32_t viewerWidth() override;
+    std::int32_t viewerHeight() override;
+    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override;
+    void startTagCloudViewer() override;
+    void beginListUpdate() override;
+    void endListUpdate() override;
+    void clearList() override;
+    void addListRow(std::string_view caption, std::string_view subItem) override;
+    void selectListRow(std::size_t row) override;
+    std::string getSelectedListViewTag() override;
+    TEvernoteWindowsAPI* evernoteApi() override { return m_evernoteApi.get(); }
+
+    // The controls, by their names.
+    QGroupBox* grpLogin = nullptr;
+    QLabel* lblUserName = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLabel* lblPassword = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QGroupBox* grpSearch = nullptr;
+    QLabel* lblSearchTag1 = nullptr;
+    QLabel* lblSearchTag2 = nullptr;
+    QLabel* lblSearchTag3 = nullptr;
+    QLineEdit* txtSourceTag1 = nullptr;
+    QLineEdit* txtSourceTag2 = nullptr;
+    QLineEdit* txtSourceTag3 = nullptr;
+    TzGradBtn* cmdClearQuery = nullptr;
+    QGroupBox* grpNestedTagsDelimiter = nullptr;
+    QLabel* lblNestedTagsDelimiter = nullptr;
+    QLineEdit* txtNestedTagsDelimiter = nullptr;
+    QPushButton* cmdNestedTagsDelimiterHelp = nullptr;
+    TzGradBtn* cmdSearch = nullptr;
+    TzGradBtn* cmdVideoTutorial = nullptr;
+    TzGradBtn* cmdLaunchEvernote = nullptr;
+    QFrame* pnlSearching = nullptr;
+    QLabel* lblSearching = nullptr;
+    TzLed* ledSearching = nullptr;
+    QTabWidget* pagViews = nullptr;
+    QWidget* tabCloud = nullptr;
+    QWidget* tabList = nullptr;
+    TframeHelpInstructionsLite* frameHelpInstructionsLite_cloud = nullptr;
+    TframeTagCloudViewer* frameTagCloudViewer1 = nullptr;
+    TframeHelpInstructionsLite* frameHelpInstructionsLite_list = nullptr;
+    QTreeView* listTags = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool windowMessageEvent(TWindowMessageEvent& message) override;
 
 private:
-    QWidget* makeCloudTab();
-    QWidget* makeListTab();
+    // Building the window (mainSorrelLayout.cpp).
+    void buildLayout();
+    void buildLoginGroup();
+    void buildSearchGroup();
+    void buildDelimiterGroup();
+    void buildCommands();
+    void buildViews();
+    QWidget* buildCloudTab();
+    QWidget* buildListTab();
+    void connectHandlers();
+    void setTabOrderAlongLayout();
+    void showHints();
+    void markActiveTab();
 
-    bool m_framesStarted = false;
+    void FormShow();
+    void restoreFormPlacement();
+    TFormPlacement currentFormPlacement() const;
+    void createEvernoteApi();
+    void loadSettingsIntoControls();
+    void selectRowNow(std::size_t row);
+
+    std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
+    TSearchRun m_searchRun;
+    TRankedListModel* m_listModel = nullptr;
+    // The status bar's one panel.
+    QLabel* m_statusText = nullptr;
+    // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
+    int m_activeSearchRuns = 0;
+    // A row the search run selected while the list was being filled, selected once it is.
+    std::optional<std::size_t> m_pendingListSelection;
 };
 
 } // namespace brindle

@@ -16,12 +16,21 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentError();
+    }
+    return false;
+}
+
+void TGuardedApplication::showCurrentError()
+{
+    try {
+        throw;
     } catch (const std::exception& error) {
         showErrorDialog(toQString(error.what()));
     } catch (...) {
         showErrorDialog(QStringLiteral("An unknown error occurred."));
     }
-    return false;
 }
 
 void TGuardedApplication::showErrorDialog(const QString& message)

@@ -19,6 +19,22 @@ public:
 
     // The application's error dialog.
     static void showErrorDialog(const QString& message);
+
+    // Runs an event handler; an exception it raises ends there, in the error dialog, before it
+    // can unwind through the control that called the handler (a button would stay pressed).
+    template <class Handler>
+    static void runHandler(Handler&& handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            showCurrentError();
+        }
+    }
+
+private:
+    // Shows the exception being handled in the error dialog.
+    static void showCurrentError();
 };
 
 } // namespace brindle

@@ -21,6 +21,8 @@ public:
     static Button critical(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     // A box with no icon: the plain message dialog.
     static Button plain(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A box with its own title and one OK button.
+    static Button titled(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     // Tests: every following box is answered with `answer` at once and never shown; the texts
     // of the boxes so answered are kept, oldest first, until taken.
@@ -29,7 +31,8 @@ public:
     static QStringList takeAnsweredTexts();
 
 private:
-    static Button show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons);
+    static Button show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                       QMessageBox::StandardButtons buttons);
 };
 
 } // namespace brindle

@@ -1,0 +1,356 @@
+// Building the main window: its controls at their designed places, their looks and hints, the
+// handlers they call and the order the Tab key visits them in.
+
+#include <QAbstractItemView>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/RankedListModel.h"
+#include "app/mainSorrel.h"
+#include "common/gui/GuardedApplication.h"
+#include "common/gui/QtBridge.h"
+#include "controls/zAnimate.h"
+#include "controls/zLed.h"
+#include "help/FrameHelpInstructionsLite_unit.h"
+#include "tagcloud/frameTagCloudViewer_unit.h"
+
+namespace brindle {
+
+namespace {
+
+// The designed client area: the outer 981 x 736 less the frame a desktop draws around it.
+constexpr int kClientWidth = 973;
+constexpr int kClientHeight = 702;
+// The views fill the window below the command area, which keeps its designed size.
+constexpr int kViewsTop = 144;
+constexpr int kHelpPanelHeight = 73;
+constexpr int kStatusBarHeight = 19;
+constexpr int kScoreColumnWidth = 70;
+
+const QColor kCream(255, 251, 240);
+const QColor kSkyBlue(166, 202, 240);
+
+// The hint a control shows once the window's hints are switched on.
+const char* const kHintProperty = "brindleHint";
+
+// The window's designed face is an 11-pixel sans serif. Liberation Sans stands for it at the
+// same pixel size: its widths are close enough to the designed face's that the labels and
+// captions fit the designed places, which the wider DejaVu Sans of a Debian desktop overruns.
+// Without it, fontconfig's sans serif is used.
+QFont designFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+// Widgets inside a group with a style sheet take the application's font instead of their
+// parent's, so every control gets the window's font itself.
+template <class TWidget>
+TWidget* place(TWidget* widget, const char* name, const QRect& rect)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setFont(designFont());
+    widget->setGeometry(rect);
+    return widget;
+}
+
+// Labels size themselves to their text from their designed top-left corner, in black even
+// inside a group whose caption is coloured.
+QLabel* makeLabel(const char* name, const QString& text, QPoint at, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(designFont());
+    setColorRole(label, QPalette::WindowText, Qt::black);
+    label->adjustSize();
+    label->move(at);
+    return label;
+}
+
+QLineEdit* makeEdit(const char* name, const QRect& rect, QWidget* parent)
+{
+    return place(new QLineEdit(parent), name, rect);
+}
+
+QLineEdit* makePasswordEdit(const char* name, const QRect& rect, QWidget* parent)
+{
+    QLineEdit* edit = makeEdit(name, rect, parent);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
+    return edit;
+}
+
+// A group drawn as the designed places expect it: its caption, in navy, sits on the frame's top
+// line instead of above it, so that the controls' places inside count from the group's top.
+QGroupBox* makeGroup(const char* name, const QString& title, const QRect& rect, QWidget* parent)
+{
+    auto* group = place(new QGroupBox(title, parent), name, rect);
+    group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px;"
+                                        " color: rgb(0, 0, 128); background-color: rgb(255, 251, 240); }"));
+    return group;
+}
+
+TzGradBtn* makeGradientButton(const char* name, const QString& caption, const QRect& rect, const QColor& endColor,
+                              QWidget* parent)
+{
+    auto* button = place(new TzGradBtn(parent), name, rect);
+    button->SetCaption(caption);
+    button->SetColor(toTColor(Qt::white));
+    button->SetEndColor(toTColor(endColor));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void setHint(QWidget* control, const QString& hint)
+{
+    control->setProperty(kHintProperty, hint);
+}
+
+} // namespace
+
+void TfrmMainSorrel::buildLayout()
+{
+    setObjectName(QStringLiteral("frmMainSorrel"));
+    setWindowTitle(QStringLiteral("Brindle - Corvanex, Inc."));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("brindle")));
+    setFont(designFont());
+    setColorRole(this, QPalette::Window, kCream);
+    setAutoFillBackground(true);
+    resize(kClientWidth, kClientHeight);
+    // Narrower than the command area would hide commands; the views need some height.
+    setMinimumSize(kClientWidth - 20, kViewsTop + 240);
+
+    buildLoginGroup();
+    buildSearchGroup();
+    buildDelimiterGroup();
+    buildCommands();
+    buildViews();
+    setTabOrderAlongLayout();
+}
+
+void TfrmMainSorrel::buildLoginGroup()
+{
+    grpLogin = makeGroup("grpLogin", tr("Evernote Login"), {0, 8, 345, 81}, this);
+    lblUserName = makeLabel("lblUserName", tr("User name"), {16, 32}, grpLogin);
+    txtUserName = makePasswordEdit("txtUserName", {16, 48, 105, 21}, grpLogin);
+    setHint(txtUserName, tr("Your Evernote user name"));
+    lblPassword = makeLabel("lblPassword", tr("Password"), {168, 32}, grpLogin);
+    txtPassword = makePasswordEdit("txtPassword", {168, 48, 121, 21}, grpLogin);
+    setHint(txtPassword, tr("Your Evernote password"));
+}
+
+void TfrmMainSorrel::buildSearchGroup()
+{
+    grpSearch
+        = makeGroup("grpSearch", tr("Search Query (tags to search for, one tag per line)"), {360, 8, 265, 129}, this);
+    lblSearchTag1 = makeLabel("lblSearchTag1", tr("Tag 1"), {16, 24}, grpSearch);
+    lblSearchTag2 = makeLabel("lblSearchTag2", tr("Tag 2"), {16, 48}, grpSearch);
+    lblSearchTag3 = makeLabel("lblSearchTag3", tr("Tag 3"), {16, 72}, grpSearch);
+    txtSourceTag1 = makeEdit("txtSourceTag1", {104, 20, 137, 21}, grpSearch);
+    txtSourceTag1->setText(QStringLiteral("robotics"));
+    txtSourceTag2 = makeEdit("txtSourceTag2", {104, 44, 137, 21}, grpSearch);
+    txtSourceTag3 = makeEdit("txtSourceTag3", {104, 68, 137, 21}, grpSearch);
+    cmdClearQuery
+        = makeGradientButton("cmdClearQuery", tr("CLEAR"), {136, 96, 105, 25}, QColor(192, 192, 192), grpSearch);
+}
+
+void TfrmMainSorrel::buildDelimiterGroup()
+{
+    grpNestedTagsDelimiter = makeGroup("grpNestedTagsDelimiter", tr("Nested Tags Delimiter"), {0, 96, 345, 41}, this);
+    lblNestedTagsDelimiter
+        = makeLabel("lblNestedTagsDelimiter", tr("Delimiter for Nested Tags"), {16, 16}, grpNestedTagsDelimiter);
+    txtNestedTagsDelimiter = makeEdit("txtNestedTagsDelimiter", {152, 10, 121, 21}, grpNestedTagsDelimiter);
+    cmdNestedTagsDelimiterHelp = place(new QPushButton(QStringLiteral("?"), grpNestedTagsDelimiter),
+                                       "cmdNestedTagsDelimiterHelp", {280, 14, 33, 17});
+}
+
+void TfrmMainSorrel::buildCommands()
+{
+    constexpr int kCommandHeight = 33;
+    cmdSearch
+        = makeGradientButton("cmdSearch", tr("SEARCH"), {632, 24, 193, kCommandHeight}, QColor(0, 128, 128), this);
+    setHint(cmdSearch, tr("Search your tags using the query you have specified"));
+    cmdVideoTutorial
+        = makeGradientButton("cmdVideoTutorial", tr("TUTORIAL VIDEO"), {644, 64, 170, 25}, QColor(128, 128, 0), this);
+    setHint(cmdVideoTutorial, tr("Watch the video tutorial for Brindle on YouTube in your web browser"));
+    cmdLaunchEvernote = makeGradientButton("cmdLaunchEvernote", tr("SHOW NOTES IN EVERNOTE"),
+                                           {632, 96, 193, kCommandHeight}, QColor(0, 128, 0), this);
+    setHint(cmdLaunchEvernote, tr("Launch Evernote with the currently selected tag"));
+
+    pnlSearching = place(new QFrame(this), "pnlSearching", {832, 25, 98, 24});
+    pnlSearching->setFrameShape(QFrame::Panel);
+    pnlSearching->setFrameShadow(QFrame::Raised);
+    setColorRole(pnlSearching, QPalette::Window, kSkyBlue);
+    pnlSearching->setAutoFillBackground(true);
+    lblSearching = makeLabel("lblSearching", tr("SEARCHING"), {8, 4}, pnlSearching);
+    ledSearching = place(new TzLed(pnlSearching), "ledSearching", {76, 3, 17, 17});
+    ledSearching->WriteLedColor(lctRed);
+}
+
+void TfrmMainSorrel::buildViews()
+{
+    pagViews = new QTabWidget(this);
+    pagViews->setObjectName(QStringLiteral("pagViews"));
+    pagViews->setAutoFillBackground(true);
+    pagViews->addTab(buildCloudTab(), tr("Cloud"));
+    pagViews->addTab(buildListTab(), tr("List"));
+    pagViews->setCurrentIndex(kListTabIndex);
+    markActiveTab();
+    pagViews->setGeometry(0, kViewsTop, width(), height() - kViewsTop);
+}
+
+QWidget* TfrmMainSorrel::buildCloudTab()
+{
+    tabCloud = new QWidget;
+    tabCloud->setObjectName(QStringLiteral("tabCloud"));
+    auto* layout = new QVBoxLayout(tabCloud);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    frameHelpInstructionsLite_cloud = new TframeHelpInstructionsLite(tabCloud);
+    frameHelpInstructionsLite_cloud->setObjectName(QStringLiteral("frameHelpInstructionsLite_cloud"));
+    frameHelpInstructionsLite_cloud->setFixedHeight(kHelpPanelHeight);
+    layout->addWidget(frameHelpInstructionsLite_cloud);
+    frameTagCloudViewer1 = new TframeTagCloudViewer(tabCloud);
+    frameTagCloudViewer1->setObjectName(QStringLiteral("frameTagCloudViewer1"));
+    setColorRole(frameTagCloudViewer1->grpTagCloudViewer, QPalette::WindowText, Qt::blue);
+    QStatusBar* viewerStatus = frameTagCloudViewer1->StatusBar1;
+    setColorRole(viewerStatus, QPalette::WindowText, QColor(128, 0, 0));
+    QFont statusFont = viewerStatus->font();
+    statusFont.setPixelSize(12);
+    viewerStatus->setFont(statusFont);
+    layout->addWidget(frameTagCloudViewer1, 1);
+    return tabCloud;
+}
+
+QWidget* TfrmMainSorrel::buildListTab()
+{
+    tabList = new QWidget;
+    tabList->setObjectName(QStringLiteral("tabList"));
+    auto* layout = new QVBoxLayout(tabList);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    frameHelpInstructionsLite_list = new TframeHelpInstructionsLite(tabList);
+    frameHelpInstructionsLite_list->setObjectName(QStringLiteral("frameHelpInstructionsLite_list"));
+    frameHelpInstructionsLite_list->setFixedHeight(kHelpPanelHeight);
+    layout->addWidget(frameHelpInstructionsLite_list);
+
+    m_listModel = new TRankedListModel(this);
+    listTags = new QTreeView(tabList);
+    listTags->setObjectName(QStringLiteral("listTags"));
+    listTags->setModel(m_listModel);
+    listTags->setRootIsDecorated(false);
+    listTags->setItemsExpandable(false);
+    listTags->setUniformRowHeights(true);
+    listTags->setAllColumnsShowFocus(true);
+    listTags->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listTags->setSelectionMode(QAbstractItemView::SingleSelection);
+    listTags->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listTags->header()->setStretchLastSection(true);
+    listTags->header()->setSectionsClickable(true);
+    listTags->header()->setSectionsMovable(false);
+    listTags->setColumnWidth(TRankedListModel::scoreColumn, kScoreColumnWidth);
+    layout->addWidget(listTags, 1);
+
+    StatusBar1 = new QStatusBar(tabList);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    m_statusText = new QLabel(StatusBar1);
+    m_statusText->setObjectName(QStringLiteral("StatusBar1Text"));
+    setColorRole(m_statusText, QPalette::WindowText, Qt::black);
+    StatusBar1->addWidget(m_statusText, 1);
+    layout->addWidget(StatusBar1);
+    return tabList;
+}
+
+void TfrmMainSorrel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    pagViews->setGeometry(0, kViewsTop, width(), std::max(0, height() - kViewsTop));
+}
+
+// The active tab's caption is drawn in the highlight colour; Qt greys disabled tabs itself.
+void TfrmMainSorrel::markActiveTab()
+{
+    QTabBar* bar = pagViews->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        bar->setTabTextColor(i, i == bar->currentIndex() ? palette().color(QPalette::Highlight) : QColor());
+}
+
+void TfrmMainSorrel::showHints()
+{
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const QVariant hint = control->property(kHintProperty);
+        if (hint.isValid())
+            control->setToolTip(hint.toString());
+    }
+}
+
+void TfrmMainSorrel::connectHandlers()
+{
+    const auto guarded = [this](void (TfrmMainSorrel::*handler)()) {
+        return [this, handler] { TGuardedApplication::runHandler([&] { (this->*handler)(); }); };
+    };
+    connect(cmdSearch, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdSearchClick));
+    connect(cmdClearQuery, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdClearQueryClick));
+    connect(cmdLaunchEvernote, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
+    connect(cmdVideoTutorial, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdVideoTutorialClick));
+    connect(cmdNestedTagsDelimiterHelp, &QPushButton::clicked, this,
+            guarded(&TfrmMainSorrel::cmdNestedTagsDelimiterHelpClick));
+    // Enter in any of the edits searches, as SEARCH does.
+    for (QLineEdit* edit :
+         {txtUserName, txtPassword, txtSourceTag1, txtSourceTag2, txtSourceTag3, txtNestedTagsDelimiter})
+        connect(edit, &QLineEdit::returnPressed, this, guarded(&TfrmMainSorrel::cmdSearchClick));
+
+    connect(listTags, &QAbstractItemView::clicked, this, guarded(&TfrmMainSorrel::listTagsClick));
+    // Moving through the rows with the keys names the row reached, as a click does.
+    connect(listTags->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (listTags->hasFocus() && !m_listModel->isUpdating())
+            TGuardedApplication::runHandler([this] { listTagsClick(); });
+    });
+    // A double click or Enter on a row, and Enter on the cloud, show that tag's notes.
+    connect(listTags, &QAbstractItemView::activated, this, guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
+    connect(frameTagCloudViewer1, &TframeTagCloudViewer::showNotesRequested, this,
+            guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
+    connect(listTags->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        QHeaderView* header = listTags->header();
+        const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+        const Qt::SortOrder order
+            = again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        m_listModel->sort(column, order);
+    });
+    connect(pagViews, &QTabWidget::currentChanged, this, [this] { markActiveTab(); });
+}
+
+void TfrmMainSorrel::setTabOrderAlongLayout()
+{
+    QWidget* const order[] = {txtUserName,   txtPassword,      txtNestedTagsDelimiter, cmdNestedTagsDelimiterHelp,
+                              txtSourceTag1, txtSourceTag2,    txtSourceTag3,          cmdClearQuery,
+                              cmdSearch,     cmdVideoTutorial, cmdLaunchEvernote,      pagViews};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace brindle
