@@ -1,6 +1,7 @@
 #include "evernote/AppPathsIni.h"
 
 #include <SimpleIni.h>
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/AppFolders.h"
@@ -32,7 +33,16 @@ bool loadIni(const std::string& file, CSimpleIniA& ini)
 
 std::vector<std::string> TAppPathsIni::defaultFiles()
 {
-    return {GetAppDataRootFolder() + "AppPaths.ini", "/etc/xdg/" + std::string(kMakerFolder) + "AppPaths.ini"};
+    std::vector<std::string> files = {GetAppDataRootFolder() + "AppPaths.ini"};
+    // The system's configuration folders, most important first, as the XDG base directories
+    // name them.
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    forEachWord(dirs != nullptr && *dirs != '\0' ? dirs : "/etc/xdg", ':', [&](std::string_view dir) {
+        if (dir.front() == '/')
+            files.push_back(std::string(dir) + (dir.back() == '/' ? "" : "/") + std::string(kMakerFolder)
+                            + "AppPaths.ini");
+    });
+    return files;
 }
 
 TAppPathsIni::TAppPathsIni(std::vector<std::string> files)

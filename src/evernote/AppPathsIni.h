@@ -12,8 +12,8 @@ namespace brindle {
 class TAppPathsIni
 {
 public:
-    // $XDG_CONFIG_HOME/CorvanexInc/AppPaths.ini (or ~/.config/...), then
-    // /etc/xdg/CorvanexInc/AppPaths.ini.
+    // $XDG_CONFIG_HOME/CorvanexInc/AppPaths.ini (or ~/.config/...), then CorvanexInc/AppPaths.ini
+    // in each absolute folder of $XDG_CONFIG_DIRS (/etc/xdg when it is unset or empty).
     static std::vector<std::string> defaultFiles();
 
     explicit TAppPathsIni(std::vector<std::string> files = defaultFiles());

@@ -1,0 +1,340 @@
+// The real main window under the offscreen platform, with the real local notes client, settings
+// file and help panels.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gmock/gmock.h>
+
+#include "LaunchedArguments.h"
+#include "MainWindowFixture.h"
+#include "QtAppEnvironment.h"
+#include "app/LoginCipher.h"
+#include "app/SettingsStore.h"
+#include "common/AppFolders.h"
+#include "common/TextHelpers.h"
+#include "common/Version.h"
+#include "common/gui/GuardedApplication.h"
+#include "controls/zAnimate.h"
+#include "controls/zLed.h"
+#include "help/FrameHelpInstructionsLite_unit.h"
+#include "tagcloud/frameTagCloudViewer_unit.h"
+
+namespace brindle {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Pair;
+
+const ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<TGuardedApplication>);
+
+const std::string kDesignedCaption = "Brindle - Corvanex, Inc.";
+
+using TRows = std::vector<std::pair<std::string, std::string>>;
+
+TRows listRows(const TfrmMainSorrel& window)
+{
+    const QAbstractItemModel& model = *window.listTags->model();
+    TRows rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.emplace_back(model.index(r, 0).data().toString().toStdString(),
+                          model.index(r, 1).data().toString().toStdString());
+    return rows;
+}
+
+QString statusText(const TfrmMainSorrel& window)
+{
+    return window.StatusBar1->findChild<QLabel*>()->text();
+}
+
+std::string caption(const TfrmMainSorrel& window)
+{
+    return window.windowTitle().toStdString();
+}
+
+// Enough tags that a search reports its progress several times, a few of which match.
+std::vector<std::string> demoTags()
+{
+    std::vector<std::string> tags
+        = {"robotics", "Robotics Lab", "garden", "gardening tools", "Per-entertainment", "Per-music"};
+    for (int i = 0; i < 250; ++i)
+        tags.push_back("filler" + std::to_string(i));
+    return tags;
+}
+
+class MainWindowTest : public MainWindowFixture
+{
+};
+
+TEST_F(MainWindowTest, StartUpRestoresTheStoredSettingsAndAddsTheVersionToTheCaption)
+{
+    saveLoginDetails("demo", "demo pw");
+    saveLastActiveTabIndex(TfrmMainSorrel::kListTabIndex);
+    saveNestedTagsDelimiter("-");
+    saveQueryTag("txtSourceTag1", " robots ");
+    saveQueryTag("txtSourceTag3", "Per-x");
+
+    createWindow().show();
+    EXPECT_EQ(caption(*m_window), kDesignedCaption);
+    pumpEvents();
+
+    const TfrmMainSorrel& window = *m_window;
+    EXPECT_EQ(caption(window), kDesignedCaption + " - " + getEXEVersionInfoAsString(""));
+    EXPECT_TRUE(window.isStartedUp);
+    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(window.txtNestedTagsDelimiter->text(), "-");
+    EXPECT_EQ(window.txtUserName->text(), "demo");
+    EXPECT_EQ(window.txtPassword->text(), "demo pw");
+    EXPECT_EQ(window.txtSourceTag1->text(), " robots ");
+    EXPECT_EQ(window.txtSourceTag2->text(), "");
+    EXPECT_EQ(window.txtSourceTag3->text(), "Per-x");
+    EXPECT_TRUE(window.frameHelpInstructionsLite_list->isInitialized);
+    EXPECT_EQ(window.cmdSearch->toolTip(), "Search your tags using the query you have specified");
+
+    // Shown again, it starts nothing again.
+    m_window->hide();
+    m_window->show();
+    pumpEvents();
+    EXPECT_EQ(caption(window), kDesignedCaption + " - " + getEXEVersionInfoAsString(""));
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
+{
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kCloudTabIndex);
+    for (const QLineEdit* edit : {window.txtUserName, window.txtPassword, window.txtSourceTag1, window.txtSourceTag2,
+                                  window.txtSourceTag3, window.txtNestedTagsDelimiter})
+        EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
+    EXPECT_EQ(window.size(), QSize(973, 702));
+    EXPECT_EQ(window.pagViews->geometry(), QRect(0, 144, 973, 558));
+}
+
+TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
+{
+    const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
+    quickSaveIniVar(kMiscSection, "randomizer", encipherLogin("no separator", key));
+    saveLastActiveTabIndex(TfrmMainSorrel::kCloudTabIndex);
+    saveNestedTagsDelimiter("-");
+
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(
+        answeredBoxes(),
+        std::vector<std::string>{"(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format."});
+    EXPECT_EQ(caption(window), kDesignedCaption);
+    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(window.txtSourceTag1->text(), "robotics");
+    EXPECT_EQ(window.txtNestedTagsDelimiter->text(), "");
+    EXPECT_EQ(window.txtUserName->text(), "");
+    EXPECT_TRUE(window.frameHelpInstructionsLite_cloud->isInitialized);
+    EXPECT_TRUE(window.frameHelpInstructionsLite_list->isInitialized);
+}
+
+TEST_F(MainWindowTest, WithoutTheNotesClientTheProgramSaysSoAndEndsWithCodeZero)
+{
+    std::filesystem::remove(m_home.path() + "/CorvanexInc/AppPaths.ini");
+    QProcess child;
+    child.start(QStringLiteral(BRINDLE_WINDOW_STARTUP_CHILD), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    const std::string boxes = child.readAllStandardOutput().toStdString();
+    EXPECT_NE(boxes.find("Brindle will now shut down since the Evernote install directory could not be found in "
+                         "the system registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n",
+                         0),
+              std::string::npos)
+        << boxes;
+    // It saved nothing on its way out.
+    EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
+}
+
+TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    search({"robotics", "garden"});
+
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    const TRows rows = listRows(window);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows.front().first, "100");
+    EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
+    EXPECT_EQ(statusText(window), "Tags loaded into viewer successfully.");
+    EXPECT_TRUE(window.frameTagCloudViewer1->isTagCloudLoaded);
+    EXPECT_EQ(window.frameTagCloudViewer1->getTagCloudElements().size(), rows.size());
+    EXPECT_FALSE(window.ledSearching->Enabled());
+    EXPECT_FALSE(window.ledSearching->Blink());
+    EXPECT_TRUE(window.isLoggedIn());
+    EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"demo", "demo pw"}));
+    EXPECT_TRUE(std::filesystem::exists(getAppDataDir_local("scores", "") + "SoftTags.txt"));
+}
+
+TEST_F(MainWindowTest, ShowNotesTakesTheFrontTagOnTheCloudAndTheSelectedRowOnTheList)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kCloudTabIndex);
+    window.cmdLaunchEvernote->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Please execute a search first."});
+
+    search({"robotics"});
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    const std::string front = window.frameTagCloudViewer1->getTagThatIsClosest()->getTagText();
+    window.cmdLaunchEvernote->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"" + Trim(front) + "\""}));
+
+    // The list: a double click on a row shows that row's tag.
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    const TRows rows = listRows(window);
+    const auto lab
+        = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.second == "Robotics Lab"; });
+    ASSERT_NE(lab, rows.end());
+    const QModelIndex index = window.listTags->model()->index(static_cast<int>(lab - rows.begin()), 1);
+    window.listTags->scrollTo(index);
+    pumpEvents();
+    const QRect cell = window.listTags->visualRect(index);
+    std::filesystem::remove(out);
+    QTest::mouseClick(window.listTags->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(statusText(window), "Currently selected tag: ROBOTICS LAB");
+    QTest::mouseDClick(window.listTags->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
+    // Enter on the current row does the same.
+    std::filesystem::remove(out);
+    QTest::keyClick(window.listTags, Qt::Key_Return);
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
+
+    window.listTags->clearSelection();
+    window.cmdLaunchEvernote->Click();
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{
+                  "Please select a Tag first by moving it to the center until it is highlighted in red."});
+}
+
+TEST_F(MainWindowTest, ClosingWritesThePlaceTheDelimiterAndTheTabOnceAndClearChangesNoSetting)
+{
+    TfrmMainSorrel& window = startWindow();
+    window.txtNestedTagsDelimiter->setText(QStringLiteral("::"));
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    window.cmdClearQuery->Click();
+    EXPECT_EQ(window.txtSourceTag1->text(), "");
+    EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
+
+    window.close();
+    EXPECT_TRUE(window.isShutDown);
+    EXPECT_EQ(loadNestedTagsDelimiter(), "::");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), window.frameGeometry().width());
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "");
+
+    // Destroying the window does not write again.
+    saveNestedTagsDelimiter("changed since");
+    m_window.reset();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "changed since");
+}
+
+TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
+{
+    TfrmMainSorrel& window = startWindow();
+    window.cmdNestedTagsDelimiterHelp->click();
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{
+                  "If you use a prefix for your Tags to indicate they are children tags, enter it here.\r\n"
+                  "If Brindle sees a query term that starts with that prefix, it will only include\r\n"
+                  "Tags that start with that prefix in the search.  For example, if you set the\r\n"
+                  "delimiter to \"-\", and search for \"Per-entertainment\", then only\r\n"
+                  "Tags that begin with \"Per-\" will be included during the search.\r\n"
+                  "Note: the double-quotes shown should *not* be included in your search terms!"});
+}
+
+// A SEARCH clicked while a search scores runs inside it to its end; the outer run then finishes
+// and the views show the outer run's results whole, as a search of its own shows them.
+TEST_F(MainWindowTest, ASearchStartedDuringASearchRunsNestedAndTheViewsShowOneRunWhole)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    search({"garden"});
+    const TRows gardenAlone = listRows(window);
+    search({"robotics"});
+    const TRows roboticsAlone = listRows(window);
+    ASSERT_NE(gardenAlone, roboticsAlone);
+
+    bool nestedRan = false;
+    bool indicatorOnAfterNested = false;
+    QTimer::singleShot(0, &window, [&] {
+        search({"garden"});
+        nestedRan = true;
+        indicatorOnAfterNested = window.ledSearching->Enabled() || window.ledSearching->Blink();
+        window.txtSourceTag1->setText(QStringLiteral("changed meanwhile"));
+    });
+    search({"robotics"});
+
+    EXPECT_TRUE(nestedRan);
+    EXPECT_TRUE(indicatorOnAfterNested);
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(listRows(window), roboticsAlone);
+    std::vector<std::string> cloudTags;
+    for (const auto& element : window.frameTagCloudViewer1->getTagCloudElements())
+        cloudTags.push_back(static_cast<const TTagCloudElement_text&>(*element).getTagText());
+    std::vector<std::string> roboticsTags;
+    for (const auto& [score, tag] : roboticsAlone)
+        roboticsTags.push_back(tag);
+    std::sort(cloudTags.begin(), cloudTags.end());
+    std::sort(roboticsTags.begin(), roboticsTags.end());
+    EXPECT_EQ(cloudTags, roboticsTags);
+    EXPECT_FALSE(window.ledSearching->Enabled());
+    EXPECT_FALSE(window.ledSearching->Blink());
+}
+
+// Whatever the user types or the notes client does, a box, a status or the error dialog says
+// what went wrong and the window goes on.
+TEST_F(MainWindowTest, BadInputEndsInAClearMessageAndTheWindowGoesOn)
+{
+    // The client's tool is a copy of the test program, so that it can go away.
+    const std::string tool = m_home.path() + "/enscript";
+    std::filesystem::copy_file(BRINDLE_PRINT_ARGS, tool);
+    TAppPathsIni().registerProgram("ENScript.exe", tool);
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+
+    search({"   ", "\t"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Please enter at least one tag to search for."});
+
+    search({"robotics"}, "wrong");
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Invalid password"});
+    EXPECT_FALSE(window.ledSearching->Enabled());
+
+    search({std::string(10000, 'r'), "\x01\x7f\x1b[31m", "robotics"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_THAT(listRows(window), Contains(Pair("100", "robotics")));
+
+    // The notes store's file vanishes after the login: the client keeps the store it opened,
+    // and the search goes on with it.
+    std::filesystem::remove(TNotesStore::defaultPath());
+    search({"garden"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_THAT(listRows(window), Contains(Pair("100", "garden")));
+    EXPECT_FALSE(window.ledSearching->Enabled());
+
+    // A client tool that cannot start is reported in the plain message dialog.
+    std::filesystem::remove(tool);
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    window.cmdLaunchEvernote->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"The specified file was not found."});
+}
+
+} // namespace
+} // namespace brindle
