@@ -25,13 +25,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Corvanex, Inc.")
 set(CPACK_PACKAGE_CONTACT "Brindle developers <brindle@corvanex.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tag finder: fuzzy search over note tags, shown on a turning sphere")
+# Each line becomes a line of the control file's long description; an empty one separates paragraphs.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Brindle finds tags in a large collection of note tags. It scores every tag against up to three "
-    "search terms with a fuzzy soft score, optionally within one family of nested tags, and shows the "
-    "best matches as a ranked list and as a turning 3D sphere of the 50 best tags that is steered with "
-    "the mouse. A chosen tag's notes open in the notes client.\n"
-    "This package holds the program, its window, the local notes client brindle-notes (which imports "
-    "ENEX export files) and a tutorial.")
+    "Brindle finds tags in a large collection of note tags. It scores every tag\n"
+    "against up to three search terms with a fuzzy soft score, optionally within\n"
+    "one family of nested tags, and shows the best matches as a ranked list and\n"
+    "as a turning 3D sphere of the 50 best tags, steered with the mouse. A chosen\n"
+    "tag's notes open in the notes client.\n"
+    "\n"
+    "This package holds the program, its window, the local notes client\n"
+    "brindle-notes (which imports ENEX export files) and a tutorial.")
 set(CPACK_STRIP_FILES ON)
 
 # /usr, with /etc/xdg for the App Paths file: the build must be configured for /usr (see the

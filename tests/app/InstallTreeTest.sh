@@ -18,6 +18,7 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config"
 root="$tmp/usr"
 "$cmake" --install "$build" --prefix "$root" >"$tmp/install.log" 2>&1 || fail "install failed: $(cat "$tmp/install.log")"
 
@@ -46,19 +47,21 @@ for section in ENScript.exe Evernote.exe; do
         fail "$app_paths does not name $FULL_BINDIR/brindle-notes for $section"
 done
 
-# The installed module finds the tutorial by the path compiled into the window.
+# The installed module finds the tutorial by the path compiled into it.
 layout="$build/src/app/generated/app/InstallLayout.h"
 tutorial_from_module=$(sed -n 's/.*kInstalledTutorialFromModule\[\] = "\(.*\)";/\1/p' "$layout")
 [[ -n "$tutorial_from_module" ]] || fail "no kInstalledTutorialFromModule in $layout"
 [[ "$module_dir/$tutorial_from_module" -ef "$tutorial" ]] ||
     fail "the module would look for the tutorial at $module_dir/$tutorial_from_module"
+# In the build folder the page lies beside the module (copied when the module is linked).
+tutorial_beside=$(sed -n 's/.*kTutorialBesideModule\[\] = "\(.*\)";/\1/p' "$layout")
+[[ -s "$build/src/app/$tutorial_beside" ]] || fail "no tutorial at $build/src/app/$tutorial_beside"
 
 "$root/$BINDIR/brindle" --version >/dev/null 2>&1 || fail "the installed brindle --version failed"
 "$root/$BINDIR/brindle-notes" --help >/dev/null 2>&1 || fail "the installed brindle-notes --help failed"
 
 # The installed window runs until stopped and seeds a fresh help folder from the installed
 # documents: it found its module and its data without the build folder.
-export XDG_CONFIG_HOME="$tmp/config"
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/$BINDIR/brindle" >/dev/null 2>"$tmp/window.err"
 status=$?
 [[ $status == 124 ]] || fail "the installed window did not keep running (exit $status): $(cat "$tmp/window.err")"
