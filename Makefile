@@ -22,7 +22,7 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test run demo build release bench fuzz format clean
+.PHONY: deps test run demo build release package bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -39,6 +39,14 @@ release: deps
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
 
 build: release
+
+# The Debian package, from the release build configured for /usr (the only prefix whose App Paths
+# file lands in /etc/xdg, where the program reads it): build/release/brindle_<version>_<arch>.deb.
+package: deps
+	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF \
+	    -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+	cd $(BUILD_RELEASE) && cpack -G DEB
 
 # The demo notes in the local notes client, under the account "demo".
 demo: release

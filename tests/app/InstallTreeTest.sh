@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the installed tree: every piece in its
+# place, the desktop entry valid and pointing at what is installed, the App Paths file naming
+# the notes client, and the installed program running from there, finding its window module,
+# its help documents and its tutorial through the paths compiled into it.
+# Usage: InstallTreeTest.sh CMAKE BUILD_DIR, with the build's configured layout in PREFIX,
+# BINDIR, LIBDIR, DATADIR, DOCDIR, SYSCONFDIR, FULL_BINDIR and FULL_SYSCONFDIR.
+set -u
+cmake=$1
+build=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A build configured for /usr installs the App Paths file to /etc itself; never in a test.
+if [[ "$FULL_SYSCONFDIR" != "$PREFIX/$SYSCONFDIR" ]]; then
+    echo "skipped: this build installs into $FULL_SYSCONFDIR, outside its prefix"
+    exit 77
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config"
+root="$tmp/usr"
+"$cmake" --install "$build" --prefix "$root" >"$tmp/install.log" 2>&1 || fail "install failed: $(cat "$tmp/install.log")"
+
+module_dir="$root/$LIBDIR/brindle"
+tutorial="$root/$DOCDIR/tutorial/index.html"
+desktop="$root/$DATADIR/applications/brindle.desktop"
+for file in "$root/$BINDIR/brindle" "$root/$BINDIR/brindle-notes"; do
+    [[ -x "$file" ]] || fail "$file is not an installed program"
+done
+for file in "$module_dir/brindle-window.so" "$root/$DATADIR/brindle/help/frmMainSorrel-common.rtf" \
+    "$desktop" "$root/$DATADIR/icons/hicolor/scalable/apps/brindle.svg" "$tutorial"; do
+    [[ -s "$file" ]] || fail "$file was not installed"
+done
+
+# The desktop entry starts the installed program and shows the installed icon.
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" >"$tmp/validate.log" 2>&1 || fail "desktop entry invalid: $(cat "$tmp/validate.log")"
+fi
+grep -qx 'Exec=brindle' "$desktop" || fail "the desktop entry does not start brindle"
+grep -qx 'Icon=brindle' "$desktop" || fail "the desktop entry does not name the icon brindle"
+
+app_paths="$root/$SYSCONFDIR/xdg/CorvanexInc/AppPaths.ini"
+[[ -s "$app_paths" ]] || fail "$app_paths was not installed"
+for section in ENScript.exe Evernote.exe; do
+    grep -A1 -Fx "[$section]" "$app_paths" | grep -qFx "Path=$FULL_BINDIR/brindle-notes" ||
+        fail "$app_paths does not name $FULL_BINDIR/brindle-notes for $section"
+done
+
+# The installed module finds the tutorial by the path compiled into it.
+layout="$build/src/app/generated/app/InstallLayout.h"
+tutorial_from_module=$(sed -n 's/.*kInstalledTutorialFromModule\[\] = "\(.*\)";/\1/p' "$layout")
+[[ -n "$tutorial_from_module" ]] || fail "no kInstalledTutorialFromModule in $layout"
+[[ "$module_dir/$tutorial_from_module" -ef "$tutorial" ]] ||
+    fail "the module would look for the tutorial at $module_dir/$tutorial_from_module"
+# In the build folder the page lies beside the module (copied when the module is linked).
+tutorial_beside=$(sed -n 's/.*kTutorialBesideModule\[\] = "\(.*\)";/\1/p' "$layout")
+[[ -s "$build/src/app/$tutorial_beside" ]] || fail "no tutorial at $build/src/app/$tutorial_beside"
+
+"$root/$BINDIR/brindle" --version >/dev/null 2>&1 || fail "the installed brindle --version failed"
+"$root/$BINDIR/brindle-notes" --help >/dev/null 2>&1 || fail "the installed brindle-notes --help failed"
+
+# The installed window runs until stopped and seeds a fresh help folder from the installed
+# documents: it found its module and its data without the build folder.
+QT_QPA_PLATFORM=offscreen timeout 3 "$root/$BINDIR/brindle" >/dev/null 2>"$tmp/window.err"
+status=$?
+[[ $status == 124 ]] || fail "the installed window did not keep running (exit $status): $(cat "$tmp/window.err")"
+help="$XDG_CONFIG_HOME/CorvanexInc/brindle/help"
+for document in "$root/$DATADIR"/brindle/help/*.rtf; do
+    cmp -s "$document" "$help/${document##*/}" || fail "the installed window did not seed $help/${document##*/}"
+done
+echo "ok"
