@@ -8,8 +8,8 @@ BUILD_FUZZ    ?= build/fuzz
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
-# The headless search that `make run` shows until the window exists: the whole search run on
-# the demo account, as the window's SEARCH button will run it.
+# The demo search whose login, terms and delimiter `make run` leaves in the window's edits (and
+# shows in the terminal when there is no display).
 RUN_TERMS     ?= robotics garden "Proj-budget"
 RUN_DELIMITER ?= -
 # The demo account's password (the user is "demo"); the demo notes are sample data only.
@@ -53,8 +53,7 @@ demo: release
 	DEMO_PASSWORD="$(DEMO_PASSWORD)" scripts/prepare-demo $(BUILD_RELEASE)
 
 run: demo
-	printf '%s\n' "$(DEMO_PASSWORD)" | $(BUILD_RELEASE)/src/app/brindle search --user demo --password-stdin \
-	    --delimiter "$(RUN_DELIMITER)" $(RUN_TERMS)
+	DEMO_PASSWORD="$(DEMO_PASSWORD)" scripts/run-demo $(BUILD_RELEASE) "$(RUN_DELIMITER)" $(RUN_TERMS)
 
 # Benchmarks: Google Benchmark executables, then the whole-process comparison with fzf.
 bench: deps

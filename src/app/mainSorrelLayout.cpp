@@ -28,7 +28,9 @@ namespace brindle {
 
 namespace {
 
-// The designed client area: the outer 981 x 736 less the frame a desktop draws around it.
+// The window's designed place on the screen, and its designed client area: the outer 981 x 736 less the frame a desktop draws around it.
+constexpr int kDesignedLeft = 560;
+constexpr int kDesignedTop = 152;
 constexpr int kClientWidth = 973;
 constexpr int kClientHeight = 702;
 // The views fill the window below the command area, which keeps its designed size.
@@ -136,6 +138,7 @@ void TfrmMainSorrel::buildLayout()
     setFont(designFont());
     setColorRole(this, QPalette::Window, kCream);
     setAutoFillBackground(true);
+    move(kDesignedLeft, kDesignedTop);
     resize(kClientWidth, kClientHeight);
     // Narrower than the command area would hide commands; the views need some height.
     setMinimumSize(kClientWidth - 20, kViewsTop + 240);
