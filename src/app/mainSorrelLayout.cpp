@@ -28,7 +28,8 @@ namespace brindle {
 
 namespace {
 
-// The window's designed place on the screen, and its designed client area: the outer 981 x 736 less the frame a desktop draws around it.
+// The window's designed place on the screen, and its designed client area: the outer 981 x 736 less the frame a desktop
+// draws around it.
 constexpr int kDesignedLeft = 560;
 constexpr int kDesignedTop = 152;
 constexpr int kClientWidth = 973;

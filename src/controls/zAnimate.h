@@ -10,6 +10,7 @@
 #include "common/Types.h"
 #include "controls/GradientFill.h"
 
+class QPainter;
 class QShortcut;
 
 namespace brindle {
@@ -160,6 +161,8 @@ private:
 
     void paintBevel(QImage& image, std::int32_t d) const;
     void paintCaption(QImage& image) const;
+    void paintCaption(QPainter& painter) const;
+    QImage composeImage(bool withCaption) const;
     int captionFlags() const;
     void setAndRepaint(bool& field, bool value);
 

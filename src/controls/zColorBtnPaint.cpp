@@ -78,13 +78,18 @@ int TzColorBtn::captionFlags() const
 
 void TzColorBtn::paintCaption(QImage& image) const
 {
-    QRect box(kCaptionMargin, kCaptionMargin, image.width() - 2 * kCaptionMargin, image.height() - 2 * kCaptionMargin);
+    QPainter painter(&image);
+    paintCaption(painter);
+}
+
+void TzColorBtn::paintCaption(QPainter& painter) const
+{
+    QRect box(kCaptionMargin, kCaptionMargin, width() - 2 * kCaptionMargin, height() - 2 * kCaptionMargin);
     if (box.isEmpty())
         return;
     QFont captionFont = font();
     if (m_defaultLook == dlBold)
         captionFont.setBold(isMarked());
-    QPainter painter(&image);
     painter.setFont(captionFont);
     const QString text = drawnCaption(m_caption);
     const int flags = captionFlags();
@@ -103,6 +108,11 @@ void TzColorBtn::paintCaption(QImage& image) const
 
 QImage TzColorBtn::PaintImage() const
 {
+    return composeImage(true);
+}
+
+QImage TzColorBtn::composeImage(bool withCaption) const
+{
     const std::int32_t w = width();
     const std::int32_t h = height();
     QImage image(w, h, QImage::Format_RGB32);
@@ -115,7 +125,8 @@ QImage TzColorBtn::PaintImage() const
         paintBevel(image, d);
     if (d == 1)
         drawPolyline(image, {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}, {0, 0}}, qRgb(0, 0, 0));
-    paintCaption(image);
+    if (withCaption)
+        paintCaption(image);
     if (hasFocus() && isEnabled() && m_showFocus)
         drawFocusRect(image, d + 3, d + 3, w - d - 3, h - d - 3);
     return image;
@@ -134,7 +145,12 @@ void TzColorBtn::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     try {
-        painter.drawImage(0, 0, PaintImage());
+        // The face is a picture of pixels; on a screen with more device pixels than pixels it
+        // is enlarged, and the caption is drawn over it at the device's resolution, sharp.
+        const bool sharpCaption = devicePixelRatioF() > 1.0;
+        painter.drawImage(0, 0, composeImage(!sharpCaption));
+        if (sharpCaption)
+            paintCaption(painter);
     } catch (const EBrindleError& error) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
         raiseLater(error.what());

@@ -260,10 +260,15 @@ QRgb TzLed::backgroundColor() const
 
 QImage TzLed::drawLedImage()
 {
-    QImage image(width(), height(), QImage::Format_RGB32);
+    return drawLedImage(size());
+}
+
+QImage TzLed::drawLedImage(const QSize& pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const TLedMetrics metrics = TLedMetrics::of(width(), height());
+    const TLedMetrics metrics = TLedMetrics::of(pixels.width(), pixels.height());
     const QRgb light = lightColor();
     TLedRaster raster(image);
     if (m_steelLook) {
@@ -290,7 +295,11 @@ QImage TzLed::drawLedImage()
 
 void TzLed::Paint()
 {
-    const QImage image = drawLedImage();
+    // On a screen with more device pixels than pixels the light is drawn at the device's size,
+    // as a larger LED, so that it stays sharp.
+    const qreal ratio = devicePixelRatioF();
+    QImage image = drawLedImage((QSizeF(size()) * ratio).toSize());
+    image.setDevicePixelRatio(ratio);
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image);

@@ -86,6 +86,8 @@ public:
     // The LED's picture at its current size and state, as Paint copies it to the screen. Calls
     // OnGetOnColor or OnGetOffColor for an lctUser light.
     QImage drawLedImage();
+    // The same picture drawn for a light of `pixels` device pixels.
+    QImage drawLedImage(const QSize& pixels);
 
     // Draws drawLedImage() on the widget and fires OnPaint; only valid inside a paint event.
     virtual void Paint();

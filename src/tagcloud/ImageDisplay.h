@@ -15,6 +15,9 @@ public:
     explicit TImageDisplay(QWidget* parent = nullptr);
 
     QImage& picture() { return m_picture; }
+    // The display's size in device pixels: the picture is made this large, so that on a screen
+    // with two device pixels to a pixel the cloud is drawn sharp rather than enlarged.
+    QSize pixelSize() const { return (QSizeF(size()) * devicePixelRatioF()).toSize(); }
     const QImage& picture() const { return m_picture; }
 
 signals:

@@ -225,13 +225,15 @@ void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagV
                                                 std::int32_t height)
 {
     if (tagViews.size() < 2)
-        throw EBrindleError(
-            "TframeTagCloudViewer.doLoadTagCloudViewer", "There are less than 2 tags in the tag views array.");
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
+                            "There are less than 2 tags in the tag views array.");
     if (width == -1 && height != -1)
-        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer", "There tag cloud viewer width is -1 but the "
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
+                            "There tag cloud viewer width is -1 but the "
                             "height is not.  This combination of values is not supported.");
     if (width != -1 && height == -1)
-        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer", "There tag cloud viewer height is -1 but the "
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
+                            "There tag cloud viewer height is -1 but the "
                             "width is not.  This combination of values is not supported.");
 
     // From here a failure leaves the viewer empty, never half loaded.
@@ -291,8 +293,8 @@ TTagCloudElement_text& TframeTagCloudViewer::getWidestTag()
         }
     }
     if (!widest)
-        throw EBrindleError(
-            "TframeTagCloudViewer.doLoadTagCloudViewer", "The tag with the widest printed width is unassigned.");
+        throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
+                            "The tag with the widest printed width is unassigned.");
     return *widest;
 }
 
@@ -303,7 +305,7 @@ std::int32_t TframeTagCloudViewer::calcSphereWidth(std::int32_t w)
 
 void TframeTagCloudViewer::resizeSphere()
 {
-    imgDisplay->picture() = QImage(imgDisplay->size(), QImage::Format_ARGB32_Premultiplied);
+    imgDisplay->picture() = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
     imgDisplay->picture().fill(Qt::white);
     if (tagCloudElements.size() >= 2)
         sphereWidth = calcSphereWidth(kWorkspaceSize);
@@ -541,7 +543,8 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
     }
     drawCenterMarker(area);
     if (tagCloudElements.size() != sortList.size())
-        throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "The number of elements in the tag cloud array "
+        throw EBrindleError("TframeTagCloudViewer.updateTagCloud",
+                            "The number of elements in the tag cloud array "
                             "does not match the number of elements in the sort array.");
     for (const auto& element : tagCloudElements)
         element->updateVectorPosition(dX, dY);
@@ -624,7 +627,8 @@ std::int32_t TframeTagCloudViewer::compareByZOrder(const TTagCloudElement* a, co
 std::int32_t TframeTagCloudViewer::indexOfFrontMostVector(long double& angle) const
 {
     if (tagCloudElements.empty())
-        throw EBrindleError("TframeTagCloudViewer.indexOfFrontMostVector", "The tag cloud element array is unassigned.");
+        throw EBrindleError("TframeTagCloudViewer.indexOfFrontMostVector",
+                            "The tag cloud element array is unassigned.");
     std::int32_t best = 0;
     angle = std::fabs(tagCloudElements[0]->getAngleAwayFromUser());
     for (std::size_t i = 1; i < tagCloudElements.size(); ++i) {
@@ -647,7 +651,8 @@ TTagCloudElement_text* TframeTagCloudViewer::getTagThatIsClosest()
         return nullptr;
     auto* text = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
     if (!text)
-        throw EBrindleError("TframeTagCloudViewer.getTagThatIsClosest", "The tag cloud element that is closest is not "
+        throw EBrindleError("TframeTagCloudViewer.getTagThatIsClosest",
+                            "The tag cloud element that is closest is not "
                             "a TTagCloudElement_text element.");
     return text;
 }
@@ -674,9 +679,9 @@ void TframeTagCloudViewer::renderSphere()
 {
     if (workspaceBitmap.isNull())
         throw EBrindleError("TframeTagCloudViewer.renderSphere", "The workspace bitmap is unassigned.");
-    if (preRenderBitmap.size() != imgDisplay->size())
-        preRenderBitmap = QImage(imgDisplay->size(), QImage::Format_ARGB32_Premultiplied);
-    if (!imgDisplay->size().isEmpty() && preRenderBitmap.isNull())
+    if (preRenderBitmap.size() != imgDisplay->pixelSize())
+        preRenderBitmap = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    if (!imgDisplay->pixelSize().isEmpty() && preRenderBitmap.isNull())
         throw EBrindleError("TframeTagCloudViewer.renderSphere", "The pre-render bitmap is unassigned.");
     draftResample(workspaceBitmap, preRenderBitmap);
     postRefreshMessage();
@@ -711,7 +716,7 @@ void TframeTagCloudViewer::repaintSphere()
         qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
         return;
     }
-    if (preRenderBitmap.size() != imgDisplay->size())
+    if (preRenderBitmap.size() != imgDisplay->pixelSize())
         return;
     QImage& picture = imgDisplay->picture();
     if (picture.isNull() || preRenderBitmap.isNull())
