@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -94,11 +95,27 @@ QLineEdit* makeEdit(const char* name, const QRect& rect, QWidget* parent)
     return place(new QLineEdit(parent), name, rect);
 }
 
+// The login edits hide their characters behind '*'. The line edit asks its style for that
+// character without naming itself, so no style sheet rule can set it; a style of its own can.
+class TAsteriskPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QLineEdit* makePasswordEdit(const char* name, const QRect& rect, QWidget* parent)
 {
     QLineEdit* edit = makeEdit(name, rect, parent);
+    auto* style = new TAsteriskPasswordStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
     return edit;
 }
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,8 @@ TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
     for (const QLineEdit* edit : {window.txtUserName, window.txtPassword, window.txtSourceTag1, window.txtSourceTag2,
                                   window.txtSourceTag3, window.txtNestedTagsDelimiter})
         EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
+    for (const QLineEdit* edit : {window.txtUserName, window.txtPassword})
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
     EXPECT_EQ(window.size(), QSize(973, 702));
     EXPECT_EQ(window.pagViews->geometry(), QRect(0, 144, 973, 558));
 }
