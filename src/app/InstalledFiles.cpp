@@ -1,5 +1,9 @@
 #include "app/InstalledFiles.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -9,13 +13,18 @@ namespace brindle {
 
 namespace {
 
+// Absolute, since the loader names a module as it was asked for it, which may be a path
+// relative to the folder the program was started in; a file address needs the whole path.
 std::string moduleFolder()
 {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<const void*>(&moduleFolder), &info) == 0 || info.dli_fname == nullptr)
         return {};
-    const std::string path = info.dli_fname;
-    return path.substr(0, path.find_last_of('/') + 1);
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(info.dli_fname, failed);
+    if (failed)
+        return {};
+    return path.parent_path().string() + "/";
 }
 
 // The build folder's copy when there is one, else the installed one.
@@ -28,6 +37,27 @@ std::string shippedPath(const char* besideModule, const char* installedFromModul
     return folder + installedFromModule;
 }
 
+// A file's address: every byte of the path other than letters, digits, '/' and "-._~"
+// percent-encoded, so that a folder name with a blank or a '#' survives as part of the path.
+std::string fileAddress(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("/-._~").find(c) != std::string_view::npos;
+        if (plain) {
+            address.push_back(c);
+        } else {
+            address.push_back('%');
+            address.push_back(kHex[byte >> 4]);
+            address.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return address;
+}
+
 } // namespace
 
 std::string helpDefaultsFolder()
@@ -37,7 +67,7 @@ std::string helpDefaultsFolder()
 
 std::string defaultTutorialAddress()
 {
-    return "file://" + shippedPath(kTutorialBesideModule, kInstalledTutorialFromModule);
+    return fileAddress(shippedPath(kTutorialBesideModule, kInstalledTutorialFromModule));
 }
 
 } // namespace brindle

@@ -263,6 +263,33 @@ TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
                   "Note: the double-quotes shown should *not* be included in your search terms!"});
 }
 
+// The tutorial opens in the desktop's opener (here print_args, linked into a private PATH as
+// xdg-open): the shipped page unless the settings name another address.
+TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName)
+{
+    TfrmMainSorrel& window = startWindow();
+    const std::string bin = m_home.path() + "/bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", bin.c_str(), 1);
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+
+    window.cmdVideoTutorial->Click();
+    const TDynamicStringArray shipped = launchedArguments(out);
+    ASSERT_EQ(shipped.size(), 1u);
+    EXPECT_EQ(shipped[0].rfind("file:///", 0), 0u) << shipped[0];
+    EXPECT_TRUE(EndsWith(shipped[0], "tutorial/index.html", true)) << shipped[0];
+
+    quickSaveIniVar(kMiscSection, "tutorialUrl", "https://tutorial.example/brindle");
+    std::filesystem::remove(out);
+    window.cmdVideoTutorial->Click();
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{"https://tutorial.example/brindle"});
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+}
+
 // A SEARCH clicked while a search scores runs inside it to its end; the outer run then finishes
 // and the views show the outer run's results whole, as a search of its own shows them.
 TEST_F(MainWindowTest, ASearchStartedDuringASearchRunsNestedAndTheViewsShowOneRunWhole)
