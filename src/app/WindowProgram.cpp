@@ -10,6 +10,7 @@
 #include "common/gui/GuardedApplication.h"
 #include "common/gui/MessageDialogPresenter.h"
 #include "common/gui/QtBridge.h"
+#include "common/gui/TerminationSignals.h"
 #include "help/HelpCode.h"
 
 namespace brindle {
@@ -27,6 +28,7 @@ int runWindowProgram(int argc, char** argv)
     TGuardedApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Brindle"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindle"));
+    const TTerminationSignals terminationSignals;
     TMessageDialogPresenter presenter;
     setUserMessagePresenter(&presenter);
     const THelpCodeScope helpCode;

@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # The program's two faces, run for real: a headless command loads no Qt library, the window
-# opens under the offscreen platform, fills the user's help folder with the shipped documents
-# and runs until it is stopped, and without any display the program says so and exits 2.
+# opens under the offscreen platform with the local notes client registered, fills the user's
+# help folder with the shipped documents and runs until it is told to end (SIGTERM), when it
+# closes as the user would close it, saving its settings, and exits 0; and without any display
+# the program says so and exits 2.
 set -u
 brindle=$1
+notes=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$XDG_CONFIG_HOME/CorvanexInc/brindle/help"
 
 libs=$(LD_DEBUG=libs "$brindle" --version 2>&1 >/dev/null) || fail "brindle --version failed"
 grep -q 'libQt6' <<<"$libs" && fail "brindle --version loaded Qt: $(grep -m1 libQt6 <<<"$libs")"
 
-QT_QPA_PLATFORM=offscreen timeout 3 "$brindle" >/dev/null 2>/tmp/brindle-window-$$.err
+export XDG_CONFIG_DIRS="$XDG_CONFIG_HOME/no-system-config"
+"$notes" register >/dev/null || fail "brindle-notes register failed"
+settings="$XDG_CONFIG_HOME/CorvanexInc/brindle/brindle.ini"
+rm -f "$settings"
+errors=$(mktemp)
+QT_QPA_PLATFORM=offscreen "$brindle" >/dev/null 2>"$errors" &
+window=$!
+sleep 3
+kill -0 "$window" 2>/dev/null || fail "the window did not keep running: $(cat "$errors")"
+kill -TERM "$window"
+wait "$window"
 status=$?
-[[ $status == 124 ]] || fail "the window did not keep running (exit $status): $(cat /tmp/brindle-window-$$.err)"
-rm -f /tmp/brindle-window-$$.err
+[[ $status == 0 ]] || fail "told to end, the window exited with $status: $(cat "$errors")"
+rm -f "$errors"
+grep -q '^\[frmMainSorrel\]' "$settings" || fail "closing did not save the window's place in $settings"
+grep -q '^pagViews=0' "$settings" || fail "closing did not save the active tab in $settings"
 help="$XDG_CONFIG_HOME/CorvanexInc/brindle/help"
 for document in frmMainSorrel-frameHelpInstructionsLite_cloud.rtf frmMainSorrel-frameHelpInstructionsLite_list.rtf \
     global-substitution-tech-support-forum.rtf; do

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace brindle {
+
+// SIGTERM and SIGINT (a desktop session ending, Ctrl+C in the terminal that started the
+// program) close the program's windows as the user would, so that they save what they save on
+// closing, instead of ending the process where it stands. The signal handler only writes a byte
+// to a pipe; the event loop reads it and closes the windows. One instance at a time; the
+// previous handlers come back when it goes.
+class TTerminationSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TTerminationSignals(QObject* parent = nullptr);
+    ~TTerminationSignals() override;
+
+    TTerminationSignals(const TTerminationSignals&) = delete;
+    TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+private:
+    void closeWindows();
+
+    int m_pipe[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+} // namespace brindle
