@@ -278,6 +278,7 @@ QWidget* TfrmMainSorrel::buildListTab()
     m_listModel = new TRankedListModel(this);
     listTags = new QTreeView(tabList);
     listTags->setObjectName(QStringLiteral("listTags"));
+    listTags->setFont(designFont());
     listTags->setModel(m_listModel);
     listTags->setRootIsDecorated(false);
     listTags->setItemsExpandable(false);
@@ -298,6 +299,7 @@ QWidget* TfrmMainSorrel::buildListTab()
     StatusBar1->setSizeGripEnabled(false);
     m_statusText = new QLabel(StatusBar1);
     m_statusText->setObjectName(QStringLiteral("StatusBar1Text"));
+    m_statusText->setFont(designFont());
     setColorRole(m_statusText, QPalette::WindowText, Qt::black);
     StatusBar1->addWidget(m_statusText, 1);
     layout->addWidget(StatusBar1);

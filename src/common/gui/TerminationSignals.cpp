@@ -27,8 +27,8 @@ extern "C" void onTerminationSignal(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
-    if (g_writeEnd >= 0)
-        [[maybe_unused]] const auto written = ::write(g_writeEnd, &byte, 1);
+    if (g_writeEnd >= 0) [[maybe_unused]]
+        const auto written = ::write(g_writeEnd, &byte, 1);
     errno = savedErrno;
 }
 
@@ -62,8 +62,7 @@ TTerminationSignals::~TTerminationSignals()
 void TTerminationSignals::closeWindows()
 {
     char bytes[64];
-    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) { }
     QApplication::closeAllWindows();
     // A window that refused to close (none of Brindle's does) still ends with the program.
     QCoreApplication::quit();
