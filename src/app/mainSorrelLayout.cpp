@@ -141,6 +141,23 @@ TzGradBtn* makeGradientButton(const char* name, const QString& caption, const QR
     return button;
 }
 
+// A tab page with its help panel at the top, 73 pixels high; what the page shows goes below,
+// into the layout returned.
+QVBoxLayout* makeTabPage(const char* name, const char* helpPanelName, QWidget*& page,
+                         TframeHelpInstructionsLite*& helpPanel)
+{
+    page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    helpPanel = new TframeHelpInstructionsLite(page);
+    helpPanel->setObjectName(QString::fromLatin1(helpPanelName));
+    helpPanel->setFixedHeight(kHelpPanelHeight);
+    layout->addWidget(helpPanel);
+    return layout;
+}
+
 void setHint(QWidget* control, const QString& hint)
 {
     control->setProperty(kHintProperty, hint);
@@ -242,15 +259,8 @@ void TfrmMainSorrel::buildViews()
 
 QWidget* TfrmMainSorrel::buildCloudTab()
 {
-    tabCloud = new QWidget;
-    tabCloud->setObjectName(QStringLiteral("tabCloud"));
-    auto* layout = new QVBoxLayout(tabCloud);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    frameHelpInstructionsLite_cloud = new TframeHelpInstructionsLite(tabCloud);
-    frameHelpInstructionsLite_cloud->setObjectName(QStringLiteral("frameHelpInstructionsLite_cloud"));
-    frameHelpInstructionsLite_cloud->setFixedHeight(kHelpPanelHeight);
-    layout->addWidget(frameHelpInstructionsLite_cloud);
+    QVBoxLayout* layout
+        = makeTabPage("tabCloud", "frameHelpInstructionsLite_cloud", tabCloud, frameHelpInstructionsLite_cloud);
     frameTagCloudViewer1 = new TframeTagCloudViewer(tabCloud);
     frameTagCloudViewer1->setObjectName(QStringLiteral("frameTagCloudViewer1"));
     setColorRole(frameTagCloudViewer1->grpTagCloudViewer, QPalette::WindowText, Qt::blue);
@@ -265,15 +275,8 @@ QWidget* TfrmMainSorrel::buildCloudTab()
 
 QWidget* TfrmMainSorrel::buildListTab()
 {
-    tabList = new QWidget;
-    tabList->setObjectName(QStringLiteral("tabList"));
-    auto* layout = new QVBoxLayout(tabList);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    frameHelpInstructionsLite_list = new TframeHelpInstructionsLite(tabList);
-    frameHelpInstructionsLite_list->setObjectName(QStringLiteral("frameHelpInstructionsLite_list"));
-    frameHelpInstructionsLite_list->setFixedHeight(kHelpPanelHeight);
-    layout->addWidget(frameHelpInstructionsLite_list);
+    QVBoxLayout* layout
+        = makeTabPage("tabList", "frameHelpInstructionsLite_list", tabList, frameHelpInstructionsLite_list);
 
     m_listModel = new TRankedListModel(this);
     listTags = new QTreeView(tabList);
