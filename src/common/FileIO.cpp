@@ -209,15 +209,33 @@ TFileReplacement::~TFileReplacement()
 {
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
+    if (m_releaseReplaced.joinable())
+        m_releaseReplaced.join();
 }
 
+// The system frees the replaced file's cached pages when its last name and descriptor are gone:
+// for a report of megabytes, milliseconds inside rename, on the caller's thread. Holding a
+// descriptor across the rename moves that work to its close, done on a helper thread while the
+// caller goes on.
 void TFileReplacement::commit()
 {
     if (m_temporary.empty())
         return;
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        raiseFileError(m_routine, "write", m_target, errno);
+    const int replaced = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int errnum = errno;
+        if (replaced >= 0)
+            ::close(replaced);
+        raiseFileError(m_routine, "write", m_target, errnum);
+    }
     m_temporary.clear();
+    if (replaced < 0)
+        return;
+    try {
+        m_releaseReplaced = std::thread([replaced] { ::close(replaced); });
+    } catch (const std::system_error&) {
+        ::close(replaced); // no thread to spare: the pages are freed here instead
+    }
 }
 
 std::string StreamToString(std::istream& stream)

@@ -3,6 +3,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace brindle {
 
@@ -93,6 +94,7 @@ private:
     std::string m_target;
     std::string m_routine;
     std::string m_temporary; // empty when the target is written in place
+    std::thread m_releaseReplaced;
 };
 
 // The whole content of a stream, read from position 0.
