@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -125,6 +126,19 @@ TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
     EXPECT_EQ(window.pagViews->geometry(), QRect(0, 144, 973, 558));
 }
 
+// A stored place on no screen (a monitor since unplugged) comes back onto one.
+TEST_F(MainWindowTest, AWindowStoredOffEveryScreenStartsOnOne)
+{
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {5000, 9000, 600, 900, true}, settings);
+    const TfrmMainSorrel& window = startWindow();
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry().topLeft()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    // Shrunk to the screen where the window's smallest size allows.
+    EXPECT_LE(window.frameGeometry().height(), screen.height());
+}
+
 TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
@@ -167,7 +181,12 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
 {
     importTags(demoTags());
     TfrmMainSorrel& window = startWindow();
-    search({"robotics", "garden"});
+    window.txtUserName->setText(QStringLiteral("demo"));
+    window.txtPassword->setText(QStringLiteral("demo pw"));
+    window.txtSourceTag1->setText(QStringLiteral("robotics"));
+    window.txtSourceTag2->setText(QStringLiteral("garden"));
+    // Enter in an edit searches, as SEARCH does.
+    QTest::keyClick(window.txtSourceTag2, Qt::Key_Return);
 
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     const TRows rows = listRows(window);
