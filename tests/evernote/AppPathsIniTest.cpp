@@ -1,4 +1,8 @@
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,28 @@ TEST(AppPathsIni, UserFileFirstThenSystemFileWithoutCase)
               "/opt/system/client");
     EXPECT_EQ(appPaths.programPath("Other.exe"), "/x");
     EXPECT_EQ(fs::status(user).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The user's file first, then the system's configuration folders as XDG_CONFIG_DIRS names them,
+// most important first; relative folders are no configuration folders and are skipped.
+TEST(AppPathsIni, TheSystemFilesFollowXdgConfigDirs)
+{
+    const std::string saved = std::getenv("XDG_CONFIG_DIRS") != nullptr ? std::getenv("XDG_CONFIG_DIRS") : "";
+    const std::string user = TAppPathsIni::defaultFiles().front();
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {nullptr, {user, "/etc/xdg/CorvanexInc/AppPaths.ini"}},
+        {"", {user, "/etc/xdg/CorvanexInc/AppPaths.ini"}},
+        {"/opt/conf:/etc/xdg/", {user, "/opt/conf/CorvanexInc/AppPaths.ini", "/etc/xdg/CorvanexInc/AppPaths.ini"}},
+        {"relative:/a::/b", {user, "/a/CorvanexInc/AppPaths.ini", "/b/CorvanexInc/AppPaths.ini"}},
+    };
+    for (const auto& [dirs, files] : cases) {
+        if (dirs == nullptr)
+            ::unsetenv("XDG_CONFIG_DIRS");
+        else
+            ::setenv("XDG_CONFIG_DIRS", dirs, 1);
+        EXPECT_EQ(TAppPathsIni::defaultFiles(), files) << (dirs ? dirs : "(unset)");
+    }
+    ::setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
 }
 
 TEST(AppPathsIni, MissingEntriesAndForeignKeysAreExplained)
