@@ -49,8 +49,8 @@ public:
     bool isStartedUp = false;
     bool isShutDown = false;
 
-    // The handlers. Each runs guarded: an error it raises is shown in the error dialog and the
-    // window goes on.
+    // The handlers. The controls call them through TGuardedApplication::runHandler, so an error
+    // one raises is shown in the error dialog and the window goes on.
     void cmdSearchClick();
     void cmdClearQueryClick();
     void cmdLaunchEvernoteClick();

@@ -81,9 +81,7 @@ TWidget* place(TWidget* widget, const char* name, const QRect& rect)
 // inside a group whose caption is coloured.
 QLabel* makeLabel(const char* name, const QString& text, QPoint at, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(designFont());
+    QLabel* label = place(new QLabel(text, parent), name, {});
     setColorRole(label, QPalette::WindowText, Qt::black);
     label->adjustSize();
     label->move(at);
