@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <QCollator>
+
 #include "common/TextHelpers.h"
 #include "common/gui/QtBridge.h"
 
@@ -49,16 +51,19 @@ void TRankedListModel::sort(int column, Qt::SortOrder order)
     if (column != scoreColumn && column != tagColumn)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<double> keys(m_rows.size());
-    std::transform(m_rows.begin(), m_rows.end(), keys.begin(),
-                   [&](const Row& row) { return listCellNumber(cell(row, column)); });
     std::vector<int> newOrder(m_rows.size());
     std::iota(newOrder.begin(), newOrder.end(), 0);
-    std::stable_sort(newOrder.begin(), newOrder.end(), [&](int a, int b) {
-        const double ka = keys[static_cast<std::size_t>(a)];
-        const double kb = keys[static_cast<std::size_t>(b)];
-        return order == Qt::AscendingOrder ? ka < kb : kb < ka;
-    });
+    const auto sortBy = [&](const auto& keys) {
+        std::stable_sort(newOrder.begin(), newOrder.end(), [&](int a, int b) {
+            const auto& ka = keys[static_cast<std::size_t>(a)];
+            const auto& kb = keys[static_cast<std::size_t>(b)];
+            return order == Qt::AscendingOrder ? ka < kb : kb < ka;
+        });
+    };
+    if (column == scoreColumn)
+        sortBy(scoreKeys());
+    else
+        sortBy(tagKeys());
 
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
@@ -110,6 +115,27 @@ void TRankedListModel::addRow(std::string_view caption, std::string_view tag)
     m_rows.push_back({std::string(caption), std::string(tag)});
     if (!batch)
         endInsertRows();
+}
+
+std::vector<double> TRankedListModel::scoreKeys() const
+{
+    std::vector<double> keys(m_rows.size());
+    std::transform(m_rows.begin(), m_rows.end(), keys.begin(), [](const Row& row) { return listCellNumber(row.caption); });
+    return keys;
+}
+
+// Sort keys compare as the user's locale orders text, ignoring letter case, and are computed
+// once per row rather than once per comparison.
+std::vector<QCollatorSortKey> TRankedListModel::tagKeys() const
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        keys.push_back(collator.sortKey(toQString(TrimView(row.tag))));
+    return keys;
 }
 
 double listCellNumber(std::string_view text)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QCollatorSortKey>
 
 namespace brindle {
 
@@ -31,8 +32,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Both columns compare as numbers: a text that is no number counts as 0, and rows that
-    // compare equal keep their order, so sorting the tags keeps the ranking among them.
+    // Scores compare as numbers (a text that is no number counts as 0), tag names as text in the
+    // user's locale, ignoring case. Rows that compare equal keep their order, so sorting by
+    // score keeps the ranking among equal scores.
     void sort(int column, Qt::SortOrder order) override;
 
     // Between these the rows may change freely; the views learn of it once, at the end.
@@ -53,6 +55,8 @@ private:
     };
 
     const std::string& cell(const Row& row, int column) const;
+    std::vector<double> scoreKeys() const;
+    std::vector<QCollatorSortKey> tagKeys() const;
 
     std::vector<Row> m_rows;
     int m_updateDepth = 0;

@@ -23,6 +23,52 @@ void showStatus(ISearchStatus& status, const std::string& text)
     status.displayStatusMessage(text, clBlack);
 }
 
+// Unwinds a run that a newer one overtook; caught where the run began, so it never reaches the
+// user as an error.
+struct TRunOvertaken
+{
+};
+
+// The window as a run's scoring sees it: after every pump of the window's events it checks
+// whether a newer run began meanwhile, and then ends this one.
+class TOvertakingWatch final : public ISearchStatus
+{
+public:
+    TOvertakingWatch(ISearchStatus& window, const std::uint64_t& latestRun, std::uint64_t runNumber)
+        : m_window(window)
+        , m_latestRun(latestRun)
+        , m_runNumber(runNumber)
+    {
+    }
+
+    void displayStatusMessage(const std::string& text, TColor color) override
+    {
+        m_window.displayStatusMessage(text, color);
+    }
+    void displayProgress(std::size_t index, std::size_t count) override { m_window.displayProgress(index, count); }
+    void processPendingMessages() override
+    {
+        m_window.processPendingMessages();
+        if (m_latestRun != m_runNumber)
+            throw TRunOvertaken {};
+    }
+
+private:
+    ISearchStatus& m_window;
+    const std::uint64_t& m_latestRun;
+    const std::uint64_t m_runNumber;
+};
+
+template <class TRun>
+void unlessOvertaken(TRun&& run)
+{
+    try {
+        run();
+    } catch (const TRunOvertaken&) {
+        // The newer run has shown its own results; this one leaves everything to it.
+    }
+}
+
 } // namespace
 
 void ISearchRunWindow::saveQueryTag(std::string_view controlName, std::string_view text)
@@ -62,6 +108,14 @@ std::string selectedTagStatusText(std::string_view tag)
     return text;
 }
 
+std::string fewTagsStatusText(std::size_t scoredTags)
+{
+    return std::string(scoredTags == 0 ? "No tag" : "Only one tag") + " scored "
+        + std::to_string(kSearchMinPctMaxScore) + " % or more against the search terms.";
+}
+
+void ISearchRunWindow::showFewTagViews(const TDynamicTagViewArray&, std::int32_t, std::int32_t) { }
+
 void TSearchRun::cmdSearchClick()
 {
     const std::string userName = m_window.editText(TSearchEdit::userName);
@@ -89,13 +143,16 @@ void TSearchRun::cmdSearchClick()
     for (std::size_t i = 0; i < std::size(tagTexts); ++i)
         m_window.saveQueryTag(kSourceTagControlNames[i], tagTexts[i]);
 
+    const std::uint64_t runNumber = ++m_latestRun;
     // The scorer is freed as searchAfterInputChecks ends, before the indicator goes off.
-    withClosingStep([&] { searchAfterInputChecks(userName, password, searchTerms); },
-                    [&] { m_window.turnOffSearchingIndicator(); });
+    unlessOvertaken([&] {
+        withClosingStep([&] { searchAfterInputChecks(userName, password, searchTerms, runNumber); },
+                        [&] { m_window.turnOffSearchingIndicator(); });
+    });
 }
 
 void TSearchRun::searchAfterInputChecks(const std::string& userName, const std::string& password,
-                                        const TDynamicStringArray& searchTerms)
+                                        const TDynamicStringArray& searchTerms, std::uint64_t runNumber)
 {
     m_window.saveNestedTagsDelimiter(m_window.editText(TSearchEdit::nestedTagsDelimiter));
     m_window.turnOnSearchingIndicator();
@@ -103,16 +160,24 @@ void TSearchRun::searchAfterInputChecks(const std::string& userName, const std::
 
     TDynamicStringArray tagNames;
     requireEvernoteApi("TfrmMainSorrel.cmdSearchClick").getTagsSimple(tagNames);
-    scoreAndShowTags(searchTerms, tagNameViews(tagNames));
+    scoreAndShowTags(searchTerms, tagNameViews(tagNames), runNumber);
 }
 
 void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames)
 {
+    const std::uint64_t runNumber = ++m_latestRun;
+    unlessOvertaken([&] { scoreAndShowTags(searchTerms, tagNames, runNumber); });
+}
+
+void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
+                                  std::uint64_t runNumber)
+{
     const auto scorer = std::make_unique<TSoftScoreRedux>();
     configureSearchScorer(*scorer);
+    TOvertakingWatch status(m_window, m_latestRun, runNumber);
     doScoreTags(
         searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer,
-        m_window);
+        status);
     showStatus(m_window, "Scoring operation finished.");
 
     // Written beside the old report and then put in its place, so that a failed write (a full
@@ -122,16 +187,28 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
     report.commit();
     showStatus(m_window, "Scores dumped to file.");
 
-    const TDynamicScoreRecArray& sortedScores = scorer->getSortedScoresArray();
+    showScores(scorer->getSortedScoresArray());
+}
+
+// A sphere needs two tags at least. With fewer, both views still show this search: the list its
+// one row or none, the cloud its one tag alone or nothing.
+void TSearchRun::showScores(const TDynamicScoreRecArray& sortedScores)
+{
     const TDynamicScoreRecArray bestScores(
         sortedScores.begin(),
         sortedScores.begin() + static_cast<std::ptrdiff_t>(std::min(sortedScores.size(), kMaxCloudTags)));
     const TDynamicTagViewArray tagViews = buildTagViews(bestScores);
     showStatus(m_window, "Sorted scores retrieved.");
 
-    m_window.loadTagCloudViewer(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
-    fillRankedList(sortedScores);
-    showStatus(m_window, "Tags loaded into viewer successfully.");
+    if (tagViews.size() < 2) {
+        fillRankedList(sortedScores);
+        showStatus(m_window, fewTagsStatusText(tagViews.size()));
+        m_window.showFewTagViews(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
+    } else {
+        m_window.loadTagCloudViewer(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
+        fillRankedList(sortedScores);
+        showStatus(m_window, "Tags loaded into viewer successfully.");
+    }
     m_window.startTagCloudViewer();
 }
 

@@ -46,6 +46,9 @@ public:
     virtual std::int32_t viewerHeight() = 0;
     virtual void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) = 0;
     virtual void startTagCloudViewer() = 0;
+    // Fewer than two tags scored, too few for a sphere: the cloud shows the one tag alone, or
+    // nothing, and the user learns that the search found next to nothing. Nothing by default.
+    virtual void showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
 
     // The ranked list.
     virtual void beginListUpdate() = 0;
@@ -75,6 +78,9 @@ void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText);
 // "Currently selected tag: " and the tag in upper case (ASCII letters; other bytes unchanged).
 std::string selectedTagStatusText(std::string_view tag);
 
+// The status a search that scored fewer than two tags ends with.
+std::string fewTagsStatusText(std::size_t scoredTags);
+
 // The SEARCH button's work for one window. Holds whether a login has succeeded: the program
 // logs in once per run of the program, so later searches skip the login even when the login
 // edits have changed since.
@@ -90,6 +96,10 @@ public:
     // terms, the delimiter and, after the first login, the login; scores every tag name against
     // every term, writes the score report, and fills the cloud (the best kMaxCloudTags) and the
     // list (all). Raises on failure; the searching indicator is off again whatever happens.
+    //
+    // A SEARCH clicked while this run pumps the window's events runs nested inside it and
+    // overtakes it: the overtaken run stops at its next pump, quietly, leaving the report and
+    // both views to the newer search, whose terms the edits and the settings now hold.
     void cmdSearchClick();
 
     // Logs in through the window's notes client access unless a login already succeeded, then
@@ -105,12 +115,18 @@ public:
 
 private:
     void searchAfterInputChecks(const std::string& userName, const std::string& password,
-                                const TDynamicStringArray& searchTerms);
+                                const TDynamicStringArray& searchTerms, std::uint64_t runNumber);
+    void scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
+                          std::uint64_t runNumber);
+    void showScores(const TDynamicScoreRecArray& sortedScores);
     void fillRankedList(const TDynamicScoreRecArray& sortedScores);
     TEvernoteWindowsAPI& requireEvernoteApi(std::string_view routine);
 
     ISearchRunWindow& m_window;
     bool m_isLoggedIn = false;
+    // The number of the newest run that passed its input checks; an older run that finds it
+    // changed after pumping the window's events has been overtaken.
+    std::uint64_t m_latestRun = 0;
 };
 
 } // namespace brindle

@@ -20,8 +20,6 @@ constexpr std::size_t kStatusInterval = 100;
 // because every chunk is stored whole, in order, on the calling thread.
 constexpr std::size_t kScoringChunk = 8192;
 
-constexpr std::int32_t kSearchMinPctMaxScore = 30;
-
 void showStatus(ISearchStatus& status, const std::string& text)
 {
     status.displayStatusMessage(text, clBlack);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -36,6 +37,9 @@ public:
 
 // The cloud shows at most this many of the best tags; the list shows all of them.
 inline constexpr std::size_t kMaxCloudTags = 50;
+
+// A search keeps the tags that score at least this percentage of the best possible score.
+inline constexpr std::int32_t kSearchMinPctMaxScore = 30;
 
 // A search term after the nested-tags rule: only tags starting with prefix are scored, by
 // their text after the prefix, against term. An empty prefix means every tag, whole.

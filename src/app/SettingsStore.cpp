@@ -75,6 +75,13 @@ std::int32_t quickLoadIniVar_integer(std::string_view section, std::string key, 
     return settingsFile().readInteger(section, key, defaultValue);
 }
 
+bool isIniVarStored(std::string_view section, std::string key)
+{
+    // No stored value can hold a line feed: only a missing key reads back as one.
+    constexpr std::string_view kMissing = "\n";
+    return quickLoadIniVar(section, std::move(key), kMissing) != kMissing;
+}
+
 void SaveFormPosToIniFile(std::string_view section, const TFormPlacement& placement, TIniFile& iniFile)
 {
     iniFile.writeInteger(section, "Top", placement.top);

@@ -42,6 +42,8 @@ void quickSaveIniVar(std::string_view section, std::string key, std::string_view
 std::string quickLoadIniVar(std::string_view section, std::string key, std::string_view defaultValue);
 void quickSaveIniVar_integer(std::string_view section, std::string key, std::int32_t value);
 std::int32_t quickLoadIniVar_integer(std::string_view section, std::string key, std::int32_t defaultValue);
+// Whether the file holds the key at all, whatever its value.
+bool isIniVarStored(std::string_view section, std::string key);
 
 // A window's outer position and size in pixels, and whether they come from the settings
 // rather than the window's designed placement.

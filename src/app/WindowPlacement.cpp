@@ -40,21 +40,38 @@ QRect nearestArea(const QRect& frame, const QList<QRect>& areas)
     return nearest;
 }
 
-} // namespace
-
-QRect placeOnVisibleScreen(const QRect& frame, const QList<QRect>& availableAreas)
+// Stored numbers beyond any screen are brought within reach first, so that no arithmetic on the
+// rectangle can overflow.
+QRect boundedFrame(const TStoredFrame& stored)
 {
-    if (availableAreas.isEmpty())
-        return frame;
-    for (const QRect& area : availableAreas) {
-        if (titleStripShows(frame, area))
-            return frame;
-    }
-    const QRect area = nearestArea(frame, availableAreas);
+    constexpr qint64 kFarthest = 1 << 20;
+    const auto bounded = [](qint64 value, qint64 low, qint64 high) { return static_cast<int>(std::clamp(value, low, high)); };
+    return {bounded(stored.left, -kFarthest, kFarthest), bounded(stored.top, -kFarthest, kFarthest),
+            bounded(stored.width, 1, kFarthest), bounded(stored.height, 1, kFarthest)};
+}
+
+QRect onto(const QRect& frame, const QRect& area)
+{
     QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
     placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() - placed.height() + 1));
     return placed;
+}
+
+} // namespace
+
+QRect placeOnVisibleScreen(const TStoredFrame& stored, const QList<QRect>& availableAreas)
+{
+    const QRect frame = boundedFrame(stored);
+    if (availableAreas.isEmpty())
+        return frame;
+    for (const QRect& area : availableAreas) {
+        if (!titleStripShows(frame, area))
+            continue;
+        const bool fits = frame.width() <= area.width() && frame.height() <= area.height();
+        return fits ? frame : onto(frame, area);
+    }
+    return onto(frame, nearestArea(frame, availableAreas));
 }
 
 } // namespace brindle

@@ -1,14 +1,24 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QRect>
 
 namespace brindle {
 
-// Where a window with the outer rectangle `frame` goes so that the user can reach it: where it
-// is, when enough of its title strip lies on one of the screens' available areas; otherwise
-// onto the screen nearest to it (a monitor it was on may have been unplugged), shrunk to fit
-// that screen when it is larger.
-QRect placeOnVisibleScreen(const QRect& frame, const QList<QRect>& availableAreas);
+// A window's outer place and size as stored: any numbers a settings file may hold.
+struct TStoredFrame
+{
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+};
+
+// Where a window with the stored outer frame goes so that the user can reach it: where it is,
+// when enough of its title strip lies on one of the screens' available areas; otherwise onto
+// the screen nearest to it (a monitor it was on may have been unplugged). A window larger than
+// its screen is shrunk to the screen and placed on it whole.
+QRect placeOnVisibleScreen(const TStoredFrame& stored, const QList<QRect>& availableAreas);
 
 } // namespace brindle

@@ -1,7 +1,10 @@
 #include "app/mainSorrel.h"
 
+#include <chrono>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +70,7 @@ TfrmMainSorrel::TfrmMainSorrel(QWidget* parent)
 {
     buildLayout();
     connectHandlers();
+    m_settingsAtStartUp = {frameGeometry(), editText(TSearchEdit::nestedTagsDelimiter), pagViews->currentIndex()};
 }
 
 TfrmMainSorrel::~TfrmMainSorrel()
@@ -111,6 +115,8 @@ void TfrmMainSorrel::WMAppStartup()
     frameTagCloudViewer1->setIsFakeCursorShowing(false);
     showHints();
     loadSettingsIntoControls();
+    m_settingsAtStartUp.delimiter = editText(TSearchEdit::nestedTagsDelimiter);
+    m_settingsAtStartUp.tabIndex = pagViews->currentIndex();
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + toQString(getEXEVersionInfoAsString("")));
 }
 
@@ -157,11 +163,11 @@ void TfrmMainSorrel::restoreFormPlacement()
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    const QRect frame
-        = placeOnVisibleScreen(QRect(placement.left, placement.top, placement.width, placement.height), areas);
+    const QRect frame = placeOnVisibleScreen({placement.left, placement.top, placement.width, placement.height}, areas);
     const QSize frameMargins = frameGeometry().size() - geometry().size();
     move(frame.topLeft());
     resize(frame.size() - frameMargins);
+    m_settingsAtStartUp.frame = frame;
 }
 
 void TfrmMainSorrel::ShutDown()
@@ -170,16 +176,29 @@ void TfrmMainSorrel::ShutDown()
         return;
     withClosingStep(
         [this] {
-            TIniFile iniFile(IniFileName(""));
-            SaveFormPosToIniFile(kMainFormSection, currentFormPlacement(), iniFile);
-            displayStatusMessage("", clBlack);
-            saveNestedTagsDelimiter(editText(TSearchEdit::nestedTagsDelimiter));
-            saveLastActiveTabIndex(pagViews->currentIndex());
+            saveChangedSettings();
         },
         [this] {
             isStartedUp = false;
             isShutDown = true;
         });
+}
+
+void TfrmMainSorrel::saveChangedSettings()
+{
+    TIniFile iniFile(IniFileName(""));
+    const TFormPlacement placement = currentFormPlacement();
+    const QRect frame(placement.left, placement.top, placement.width, placement.height);
+    if (frame != m_settingsAtStartUp.frame || !isIniVarStored(kMainFormSection, "Top"))
+        SaveFormPosToIniFile(kMainFormSection, placement, iniFile);
+    displayStatusMessage("", clBlack);
+    const std::string delimiter = editText(TSearchEdit::nestedTagsDelimiter);
+    if (delimiter != m_settingsAtStartUp.delimiter
+        || !isIniVarStored(kMiscSection, std::string(kNestedTagsDelimiterControlName)))
+        saveNestedTagsDelimiter(delimiter);
+    const int tabIndex = pagViews->currentIndex();
+    if (tabIndex != m_settingsAtStartUp.tabIndex || !isIniVarStored(kMiscSection, std::string(kViewsTabControlName)))
+        saveLastActiveTabIndex(tabIndex);
 }
 
 void TfrmMainSorrel::closeEvent(QCloseEvent* event)
@@ -192,8 +211,10 @@ void TfrmMainSorrel::closeEvent(QCloseEvent* event)
 
 void TfrmMainSorrel::cmdSearchClick()
 {
-    // The indicator stays on until the outermost of nested runs ends.
+    // The indicator stays on until the outermost of nested runs ends. A run's first status is
+    // shown at once.
     ++m_activeSearchRuns;
+    m_lastPump.reset();
     withClosingStep([this] { m_searchRun.cmdSearchClick(); }, [this] { --m_activeSearchRuns; });
 }
 
@@ -274,8 +295,16 @@ void TfrmMainSorrel::displayStatusMessage(const std::string& text, TColor color)
     m_statusText->setText(toQString(text));
 }
 
+// A search asks for a pump after every status, thousands of times a second on a large account,
+// and a pump that repaints the window costs milliseconds. Pumping at most every kPumpInterval
+// keeps the window answering, the LED blinking and the cloud turning (a frame every 50 ms), at a
+// bounded share of the search; the status texts are set as they come.
 void TfrmMainSorrel::processPendingMessages()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastPump && now - *m_lastPump < kPumpInterval)
+        return;
+    m_lastPump = now;
     QCoreApplication::processEvents();
 }
 
@@ -313,6 +342,14 @@ void TfrmMainSorrel::startTagCloudViewer()
     frameTagCloudViewer1->isTagCloudLoaded = true;
 }
 
+void TfrmMainSorrel::showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
+{
+    frameTagCloudViewer1->showTagViews(tagViews, width, height);
+    if (tagViews.empty())
+        MessageBox::titled(QMessageBox::Information, QStringLiteral("No Matching Tags"),
+                           toQString(fewTagsStatusText(0)));
+}
+
 void TfrmMainSorrel::beginListUpdate()
 {
     m_listModel->beginUpdate();
@@ -334,10 +371,13 @@ void TfrmMainSorrel::selectRowNow(std::size_t row)
     listTags->scrollTo(index);
 }
 
+// A new search's rows come in ranking order: no column's sort indicator applies to them.
 void TfrmMainSorrel::clearList()
 {
     m_pendingListSelection.reset();
     m_listModel->clear();
+    m_listSortColumn = -1;
+    listTags->header()->setSortIndicatorShown(false);
 }
 
 void TfrmMainSorrel::addListRow(std::string_view caption, std::string_view subItem)

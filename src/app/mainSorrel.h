@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QRect>
 #include <QWidget>
 
 #include "app/SearchRun.h"
@@ -78,6 +80,7 @@ public:
     std::int32_t viewerHeight() override;
     void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override;
     void startTagCloudViewer() override;
+    void showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override;
     void beginListUpdate() override;
     void endListUpdate() override;
     void clearList() override;
@@ -140,22 +143,41 @@ private:
     void showHints();
     void markActiveTab();
 
+    // What closing saves, as it stood once start-up had loaded it.
+    struct TSettingsAtStartUp
+    {
+        QRect frame;
+        std::string delimiter;
+        int tabIndex = 0;
+    };
+
     void FormShow();
     void restoreFormPlacement();
+    void saveChangedSettings();
     TFormPlacement currentFormPlacement() const;
     void createEvernoteApi();
     void loadSettingsIntoControls();
     void selectRowNow(std::size_t row);
+    void sortListBy(int column);
 
+    // Closing saves only what changed since start-up (or was never stored): a value this window
+    // never loaded, or left as it found it, may hold another window's newer choice.
+    TSettingsAtStartUp m_settingsAtStartUp;
     std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
     TSearchRun m_searchRun;
     TRankedListModel* m_listModel = nullptr;
     // The status bar's one panel.
     QLabel* m_statusText = nullptr;
+    // When a search last pumped the window's events.
+    static constexpr std::chrono::milliseconds kPumpInterval {40};
+    std::optional<std::chrono::steady_clock::time_point> m_lastPump;
     // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
     int m_activeSearchRuns = 0;
     // A row the search run selected while the list was being filled, selected once it is.
     std::optional<std::size_t> m_pendingListSelection;
+    // The column and order the rows were last sorted by; none while they are in ranking order.
+    int m_listSortColumn = -1;
+    Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
 };
 
 } // namespace brindle

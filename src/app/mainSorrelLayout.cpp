@@ -37,6 +37,7 @@ constexpr int kClientWidth = 973;
 constexpr int kClientHeight = 702;
 // The views fill the window below the command area, which keeps its designed size.
 constexpr int kViewsTop = 144;
+constexpr int kMinimumWidth = 640;
 constexpr int kHelpPanelHeight = 73;
 constexpr int kStatusBarHeight = 19;
 constexpr int kScoreColumnWidth = 70;
@@ -173,8 +174,10 @@ void TfrmMainSorrel::buildLayout()
     setAutoFillBackground(true);
     move(kDesignedLeft, kDesignedTop);
     resize(kClientWidth, kClientHeight);
-    // Narrower than the command area would hide commands; the views need some height.
-    setMinimumSize(kClientWidth - 20, kViewsTop + 240);
+    // A stored size is honoured down to a window that still shows the login, the search terms
+    // and the views: narrower than the designed width, the commands on the right are cut off, as
+    // the designed window's are; the views need some height.
+    setMinimumSize(kMinimumWidth, kViewsTop + 240);
 
     buildLoginGroup();
     buildSearchGroup();
@@ -328,6 +331,7 @@ void TfrmMainSorrel::showHints()
         if (hint.isValid())
             control->setToolTip(hint.toString());
     }
+    frameTagCloudViewer1->attachHints();
 }
 
 void TfrmMainSorrel::connectHandlers()
@@ -356,16 +360,24 @@ void TfrmMainSorrel::connectHandlers()
     connect(listTags, &QAbstractItemView::activated, this, guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
     connect(frameTagCloudViewer1, &TframeTagCloudViewer::showNotesRequested, this,
             guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
-    connect(listTags->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        QHeaderView* header = listTags->header();
-        const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
-        const Qt::SortOrder order
-            = again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, order);
-        m_listModel->sort(column, order);
-    });
+    // The header flips its own indicator before it reports the click; the list keeps its own
+    // record of the order so that the indicator always tells the truth.
+    connect(listTags->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortListBy(column); });
     connect(pagViews, &QTabWidget::currentChanged, this, [this] { markActiveTab(); });
+}
+
+// A click sorts by its column; a second click on the same heading reverses the order.
+void TfrmMainSorrel::sortListBy(int column)
+{
+    const Qt::SortOrder order = column == m_listSortColumn && m_listSortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_listSortColumn = column;
+    m_listSortOrder = order;
+    QHeaderView* header = listTags->header();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, order);
+    m_listModel->sort(column, order);
 }
 
 void TfrmMainSorrel::setTabOrderAlongLayout()

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include "app/LoginCipher.h"
 #include "app/SettingsStore.h"
 #include "common/AppFolders.h"
+#include "common/FileIO.h"
 #include "common/TextHelpers.h"
 #include "common/Version.h"
 #include "common/gui/GuardedApplication.h"
@@ -139,6 +142,15 @@ TEST_F(MainWindowTest, AWindowStoredOffEveryScreenStartsOnOne)
     EXPECT_LE(window.frameGeometry().height(), screen.height());
 }
 
+// Stored 0, 0, 500, 800 (Top, Left, Height, Width): the screen's top-left corner, that size.
+TEST_F(MainWindowTest, AStoredSizeSmallerThanTheDesignedOneIsHonoured)
+{
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {0, 0, 500, 800, true}, settings);
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 500));
+}
+
 TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
 {
     const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
@@ -157,6 +169,29 @@ TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
     EXPECT_EQ(window.txtUserName->text(), "");
     EXPECT_TRUE(window.frameHelpInstructionsLite_cloud->isInitialized);
     EXPECT_TRUE(window.frameHelpInstructionsLite_list->isInitialized);
+
+    // What start-up did not load, closing does not overwrite.
+    m_window->close();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "-");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kCloudTabIndex);
+}
+
+// Two windows on one settings file: closing one saves only what the user changed in it, so the
+// other's newer choices survive.
+TEST_F(MainWindowTest, ClosingKeepsWhatAnotherWindowSavedMeanwhile)
+{
+    saveNestedTagsDelimiter("-");
+    saveLastActiveTabIndex(TfrmMainSorrel::kCloudTabIndex);
+    TfrmMainSorrel& window = startWindow();
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {10, 20, 600, 800, true}, settings);
+    saveNestedTagsDelimiter("::");
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+
+    window.close();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "::");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), 800);
 }
 
 TEST_F(MainWindowTest, WithoutTheNotesClientTheProgramSaysSoAndEndsWithCodeZero)
@@ -280,6 +315,22 @@ TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
                   "delimiter to \"-\", and search for \"Per-entertainment\", then only\r\n"
                   "Tags that begin with \"Per-\" will be included during the search.\r\n"
                   "Note: the double-quotes shown should *not* be included in your search terms!"});
+
+    // Shown for real, the box keeps its six lines whole.
+    MessageBox::clearNextAnswer();
+    int shownLines = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        box->adjustSize();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shownLines = label->height() / label->fontMetrics().lineSpacing();
+        box->close();
+    });
+    window.cmdNestedTagsDelimiterHelp->click();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    EXPECT_EQ(shownLines, 6);
 }
 
 // The tutorial opens in the desktop's opener (here print_args, linked into a private PATH as
@@ -309,17 +360,16 @@ TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
 }
 
-// A SEARCH clicked while a search scores runs inside it to its end; the outer run then finishes
-// and the views show the outer run's results whole, as a search of its own shows them.
-TEST_F(MainWindowTest, ASearchStartedDuringASearchRunsNestedAndTheViewsShowOneRunWhole)
+// A SEARCH clicked while a search scores runs inside it to its end and overtakes it: the older
+// search stops, and the views show the newer search whole, as a search of its own shows it.
+TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheNewerOne)
 {
     importTags(demoTags());
     TfrmMainSorrel& window = startWindow();
     search({"garden"});
     const TRows gardenAlone = listRows(window);
     search({"robotics"});
-    const TRows roboticsAlone = listRows(window);
-    ASSERT_NE(gardenAlone, roboticsAlone);
+    ASSERT_NE(listRows(window), gardenAlone);
 
     bool nestedRan = false;
     bool indicatorOnAfterNested = false;
@@ -327,25 +377,103 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchRunsNestedAndTheViewsShowOneRu
         search({"garden"});
         nestedRan = true;
         indicatorOnAfterNested = window.ledSearching->Enabled() || window.ledSearching->Blink();
-        window.txtSourceTag1->setText(QStringLiteral("changed meanwhile"));
     });
     search({"robotics"});
 
     EXPECT_TRUE(nestedRan);
     EXPECT_TRUE(indicatorOnAfterNested);
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
-    EXPECT_EQ(listRows(window), roboticsAlone);
+    EXPECT_EQ(listRows(window), gardenAlone);
     std::vector<std::string> cloudTags;
     for (const auto& element : window.frameTagCloudViewer1->getTagCloudElements())
         cloudTags.push_back(static_cast<const TTagCloudElement_text&>(*element).getTagText());
-    std::vector<std::string> roboticsTags;
-    for (const auto& [score, tag] : roboticsAlone)
-        roboticsTags.push_back(tag);
+    std::vector<std::string> gardenTags;
+    for (const auto& [score, tag] : gardenAlone)
+        gardenTags.push_back(tag);
     std::sort(cloudTags.begin(), cloudTags.end());
-    std::sort(roboticsTags.begin(), roboticsTags.end());
-    EXPECT_EQ(cloudTags, roboticsTags);
+    std::sort(gardenTags.begin(), gardenTags.end());
+    EXPECT_EQ(cloudTags, gardenTags);
+    EXPECT_EQ(loadStringFromFile(getAppDataDir_local("scores", "") + "SoftTags.txt").find("obotics"), std::string::npos);
     EXPECT_FALSE(window.ledSearching->Enabled());
     EXPECT_FALSE(window.ledSearching->Blink());
+}
+
+// One tag found, or none: both views show this search, never the one before; the one tag can be
+// shown from either tab.
+TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    search({"robotics"});
+    ASSERT_GT(listRows(window).size(), 1u);
+
+    search({"Per-music"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(listRows(window), (TRows{{"100", "Per-music"}}));
+    EXPECT_EQ(statusText(window), "Only one tag scored 30 % or more against the search terms.");
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    for (const int tab : {TfrmMainSorrel::kCloudTabIndex, TfrmMainSorrel::kListTabIndex}) {
+        window.pagViews->setCurrentIndex(tab);
+        std::filesystem::remove(out);
+        window.cmdLaunchEvernote->Click();
+        EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Per-music\""})) << tab;
+    }
+
+    search({"zzzzqqqq"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"No tag scored 30 % or more against the search terms."});
+    EXPECT_EQ(listRows(window), TRows{});
+    EXPECT_EQ(window.frameTagCloudViewer1->getTagThatIsClosest(), nullptr);
+    EXPECT_EQ(statusText(window), "No tag scored 30 % or more against the search terms.");
+    EXPECT_FALSE(window.ledSearching->Enabled());
+}
+
+// Clicks on a heading, as they arrive from the header: the first sorts up, the second down; the
+// indicator shows the order; tag names sort as text.
+TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    search({"robotics", "garden"});
+    QHeaderView* header = window.listTags->header();
+    const auto clickHeading = [&](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto columnTexts = [&](int column) {
+        std::vector<std::string> texts;
+        for (const auto& row : listRows(window))
+            texts.push_back(column == 0 ? row.first : row.second);
+        return texts;
+    };
+    const auto byNumber = [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); };
+    const auto byName = [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    };
+
+    clickHeading(0);
+    EXPECT_TRUE(std::is_sorted(columnTexts(0).begin(), columnTexts(0).end(), byNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(0);
+    std::vector<std::string> scores = columnTexts(0);
+    EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend(), byNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+
+    clickHeading(1);
+    std::vector<std::string> names = columnTexts(1);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), byName));
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(1);
+    names = columnTexts(1);
+    EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(), byName));
+
+    // A new search's rows come in ranking order, with no indicator.
+    search({"robotics"});
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_EQ(listRows(window).front().first, "100");
 }
 
 // Whatever the user types or the notes client does, a box, a status or the error dialog says

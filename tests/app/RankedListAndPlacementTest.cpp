@@ -18,23 +18,26 @@ std::vector<std::string> column(const TRankedListModel& model, int c)
     return texts;
 }
 
-TEST(RankedList, BothColumnsSortAsNumbersAndEqualNumbersKeepTheirOrder)
+TEST(RankedList, ScoresSortAsNumbersTagsAsTextAndEqualKeysKeepTheirOrder)
 {
     TRankedListModel model;
     model.beginUpdate();
     for (const auto& [caption, tag] : std::vector<std::pair<std::string, std::string>>{
-             {"9", "beta"}, {"100", "10"}, {"30", "alpha"}, {"100", " 9 "}, {"10", "nan"}, {"45", "-2.5"}})
+             {"9", "beta"}, {"100", "Gamma"}, {"30", "alpha"}, {"100", " delta "}, {"10", "nan"}, {"45", "Alpha"}})
         model.addRow(caption, tag);
     model.endUpdate();
 
     model.sort(TRankedListModel::scoreColumn, Qt::AscendingOrder);
     EXPECT_EQ(column(model, 0), (std::vector<std::string>{"9", "10", "30", "45", "100", "100"}));
-    EXPECT_EQ(column(model, 1)[4], "10");
+    EXPECT_EQ(column(model, 1)[4], "Gamma");
     model.sort(TRankedListModel::scoreColumn, Qt::DescendingOrder);
     EXPECT_EQ(column(model, 0), (std::vector<std::string>{"100", "100", "45", "30", "10", "9"}));
-    // Texts that are no number count as 0 and keep the order the last sort left them in.
+    // Names ignore letter case and the blanks around them; "Alpha" and "alpha" keep the order the
+    // last sort left them in.
     model.sort(TRankedListModel::tagColumn, Qt::AscendingOrder);
-    EXPECT_EQ(column(model, 1), (std::vector<std::string>{"-2.5", "alpha", "nan", "beta", " 9 ", "10"}));
+    EXPECT_EQ(column(model, 1), (std::vector<std::string>{"Alpha", "alpha", "beta", " delta ", "Gamma", "nan"}));
+    model.sort(TRankedListModel::tagColumn, Qt::DescendingOrder);
+    EXPECT_EQ(column(model, 1), (std::vector<std::string>{"nan", "Gamma", " delta ", "beta", "Alpha", "alpha"}));
 }
 
 TEST(RankedList, ABatchReachesTheViewsAsOneReset)
@@ -63,12 +66,13 @@ TEST(ListCellNumber, ReadsWholeDecimalNumbersOnly)
         EXPECT_EQ(listCellNumber(text), number) << text;
 }
 
-TEST(WindowPlacement, AWindowOffEveryScreenComesBackOntoTheNearestOne)
+TEST(WindowPlacement, AStoredFrameComesBackWholeOntoAScreen)
 {
     const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    constexpr qint64 kMax = 2147483647;
     struct Case
     {
-        QRect frame;
+        TStoredFrame stored;
         QRect placed;
     };
     const std::vector<Case> cases = {
@@ -79,9 +83,14 @@ TEST(WindowPlacement, AWindowOffEveryScreenComesBackOntoTheNearestOne)
         {{-3000, -500, 981, 736}, {0, 0, 981, 736}}, // left and above
         {{100, -20, 981, 736}, {100, 0, 981, 736}}, // title strip above the screen
         {{5000, 5000, 3000, 2000}, {1920, 0, 1280, 1024}}, // larger than the nearest screen
+        {{0, 0, 3840, 2160}, {0, 0, 1920, 1080}}, // larger than the screen it is on
+        {{100, 50, 1920, 800}, {100, 50, 1920, 800}}, // partly off its screen, where the user left it
+        {{0, 0, kMax, kMax}, {0, 0, 1920, 1080}}, // sizes out of range
+        {{kMax, 10, 981, 736}, {2219, 10, 981, 736}}, // a place out of range
+        {{-kMax - 1, -kMax - 1, 0, -5}, {0, 0, 1, 1}}, // below every range
     };
     for (const Case& c : cases)
-        EXPECT_EQ(placeOnVisibleScreen(c.frame, screens), c.placed) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(placeOnVisibleScreen(c.stored, screens), c.placed) << c.stored.left << "," << c.stored.top;
     EXPECT_EQ(placeOnVisibleScreen({-5000, 0, 10, 10}, {}), QRect(-5000, 0, 10, 10));
 }
 

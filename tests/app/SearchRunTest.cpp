@@ -11,6 +11,7 @@
 #include "common/WideString.h"
 #include "evernote/Evernote.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -76,6 +77,12 @@ public:
         cloud = tagViews;
     }
     void startTagCloudViewer() override { record("viewer start"); }
+    void showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override
+    {
+        record("viewer few " + std::to_string(tagViews.size()) + " " + std::to_string(width) + "x"
+               + std::to_string(height));
+        cloud = tagViews;
+    }
     void beginListUpdate() override { record("list begin"); }
     void endListUpdate() override { record("list end"); }
     void clearList() override
@@ -356,22 +363,69 @@ TEST_F(SearchRunTest, TheCloudGetsTheBestFiftyAndTheListEveryScore)
     EXPECT_THAT(m_window.steps(), ::testing::Contains("viewer load 50 965x457"));
 }
 
-TEST_F(SearchRunTest, NoScoredTagEndsWithTheViewersErrorAfterTheReport)
+// A sphere needs two tags; with fewer the run still shows this search in both views, never the
+// previous one's, and never asks the viewer for a sphere it cannot build.
+TEST_F(SearchRunTest, FewerThanTwoScoredTagsStillReplaceBothViews)
 {
-    setTags({"robotics", "gardening"});
-    m_window.edits[TSearchEdit::sourceTag1] = "robotics";
-    m_run.cmdSearchClick();
-    const std::vector<TListRow> previousRows = m_window.rows;
-    fs::remove(reportPath());
+    struct Case
+    {
+        const char* term;
+        std::vector<std::string> rows;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"zzzzqqqq", {}, "status No tag scored 30 % or more against the search terms."},
+        {"gardening", {"gardening"}, "status Only one tag scored 30 % or more against the search terms."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        setTags({"robotics", "robotics club", "gardening"});
+        m_window.edits[TSearchEdit::sourceTag1] = "robotics";
+        m_run.cmdSearchClick();
+        fs::remove(reportPath());
 
-    m_window.log.clear();
-    m_window.edits[TSearchEdit::sourceTag1] = "zzzzqqqq";
-    EXPECT_EQ(runError(), "(TframeTagCloudViewer.loadTagCloudViewer) The tags array is empty.");
-    EXPECT_THAT(m_window.steps(),
-                ElementsAre("indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
-                            "status Sorted scores retrieved.", "viewer load 0 965x457", "indicator off"));
-    EXPECT_TRUE(fs::exists(reportPath()));
-    EXPECT_EQ(m_window.rows, previousRows);
+        m_window.log.clear();
+        m_window.edits[TSearchEdit::sourceTag1] = c.term;
+        m_run.cmdSearchClick();
+        std::vector<std::string> steps
+            = {"indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
+               "status Sorted scores retrieved.", "list begin", "list clear"};
+        if (!c.rows.empty())
+            steps.insert(steps.end(), {"select 0", "status Currently selected tag: GARDENING"});
+        steps.insert(steps.end(), {"list end", c.status, "viewer few " + std::to_string(c.rows.size()) + " 965x457",
+                                   "viewer start", "indicator off"});
+        EXPECT_THAT(m_window.steps(), ElementsAreArray(steps));
+        EXPECT_EQ(rowTags(), c.rows);
+        EXPECT_TRUE(fs::exists(reportPath()));
+    }
+}
+
+// The user changes the term and clicks SEARCH while a search scores: the newer search runs inside
+// the older one's event pump, and the older one then stops, so the views and the report end up
+// holding the newer search, as the edits and the settings do.
+TEST_F(SearchRunTest, ASearchClickedDuringARunOvertakesIt)
+{
+    setTags({"robotics", "robotics club", "garden", "garden shed"});
+    m_window.edits[TSearchEdit::sourceTag1] = "robotics";
+    bool clicked = false;
+    m_window.onRecord = [&](const std::string& entry) {
+        if (clicked || entry != "status Scoring Tag: robotics")
+            return;
+        clicked = true;
+        m_window.edits[TSearchEdit::sourceTag1] = "garden";
+        m_run.cmdSearchClick();
+    };
+    m_run.cmdSearchClick();
+
+    EXPECT_THAT(rowTags(), UnorderedElementsAre("garden", "garden shed"));
+    ASSERT_EQ(m_window.cloud.size(), 2u);
+    EXPECT_EQ(m_window.cloud[0].tagText, rowTags()[0]);
+    const std::string report = loadStringFromFile(reportPath());
+    EXPECT_NE(report.find("garden"), std::string::npos);
+    EXPECT_EQ(report.find("robotics"), std::string::npos);
+    EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "list begin"), 1);
+    EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "indicator off"), 2);
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "garden");
 }
 
 TEST_F(SearchRunTest, AFailingListFillStillEndsTheBatchUpdateAndTheIndicator)

@@ -1,11 +1,19 @@
 #include "common/gui/GuardedApplication.h"
 
 #include <exception>
+#include <iostream>
 
 #include "common/gui/MessageBox.h"
 #include "common/gui/QtBridge.h"
 
 namespace brindle {
+
+namespace {
+
+bool g_ending = false;
+bool g_errorWhileEnding = false;
+
+} // namespace
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -35,7 +43,22 @@ void TGuardedApplication::showCurrentError()
 
 void TGuardedApplication::showErrorDialog(const QString& message)
 {
-    MessageBox::critical(message);
+    if (!g_ending) {
+        MessageBox::critical(message);
+        return;
+    }
+    g_errorWhileEnding = true;
+    std::cerr << "brindle: " << message.toStdString() << '\n';
+}
+
+void TGuardedApplication::beginEnding()
+{
+    g_ending = true;
+}
+
+bool TGuardedApplication::hadErrorWhileEnding()
+{
+    return g_errorWhileEnding;
 }
 
 } // namespace brindle

@@ -17,8 +17,14 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The application's error dialog.
+    // The application's error dialog; one line on stderr instead once the program has been told
+    // to end, when nobody may be there to answer a dialog.
     static void showErrorDialog(const QString& message);
+
+    // The program has been told to end (a signal): errors from here on go to stderr.
+    static void beginEnding();
+    // Whether an error was reported since beginEnding.
+    static bool hadErrorWhileEnding();
 
     // Runs an event handler; an exception it raises ends there, in the error dialog, before it
     // can unwind through the control that called the handler (a button would stay pressed).

@@ -12,6 +12,7 @@
 
 #include "common/BrindleError.h"
 #include "common/SystemError.h"
+#include "common/gui/GuardedApplication.h"
 
 namespace brindle {
 
@@ -63,9 +64,11 @@ void TTerminationSignals::closeWindows()
 {
     char bytes[64];
     while (::read(m_pipe[0], bytes, sizeof bytes) > 0) { }
+    // Nobody may be there to answer a dialog: what fails while closing is reported on stderr.
+    TGuardedApplication::beginEnding();
     QApplication::closeAllWindows();
     // A window that refused to close (none of Brindle's does) still ends with the program.
-    QCoreApplication::quit();
+    QCoreApplication::exit(TGuardedApplication::hadErrorWhileEnding() ? 1 : 0);
 }
 
 } // namespace brindle

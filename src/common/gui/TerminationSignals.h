@@ -8,7 +8,8 @@ namespace brindle {
 
 // SIGTERM and SIGINT (a desktop session ending, Ctrl+C in the terminal that started the
 // program) close the program's windows as the user would, so that they save what they save on
-// closing, instead of ending the process where it stands. The signal handler only writes a byte
+// closing, instead of ending the process where it stands. What fails while they close goes to
+// stderr, not to a dialog nobody may answer, and the program then exits 1. The signal handler only writes a byte
 // to a pipe; the event loop reads it and closes the windows. One instance at a time; the
 // previous handlers come back when it goes.
 class TTerminationSignals : public QObject

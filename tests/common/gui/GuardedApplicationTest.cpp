@@ -37,7 +37,7 @@ class GuardedApplicationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Brindle"));
+        MessageBox::setApplicationTitle(QStringLiteral("Brindle"));
         MessageBox::setNextAnswer(QMessageBox::Ok);
         MessageBox::takeAnsweredTexts();
     }
