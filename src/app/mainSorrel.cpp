@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -158,16 +159,37 @@ void TfrmMainSorrel::restoreFormPlacement()
 {
     TIniFile iniFile(IniFileName(""));
     TFormPlacement placement = currentFormPlacement();
-    if (!LoadFormPosFromIniFile(kMainFormSection, placement, iniFile, false))
+    if (!LoadFormPosFromIniFile(kMainFormSection, placement, iniFile, false)) {
+        m_settingsAtStartUp.frame = frameGeometry();
         return;
+    }
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QRect frame = placeOnVisibleScreen({placement.left, placement.top, placement.width, placement.height}, areas);
-    const QSize frameMargins = frameGeometry().size() - geometry().size();
-    move(frame.topLeft());
-    resize(frame.size() - frameMargins);
+    placeFrame(frame);
     m_settingsAtStartUp.frame = frame;
+    // A window manager frames the window only once it maps it: until then the frame counts as
+    // nothing, and the place is applied again when the window is first on screen.
+    if (windowHandle() != nullptr && !windowHandle()->isExposed())
+        windowHandle()->installEventFilter(this);
+}
+
+void TfrmMainSorrel::placeFrame(const QRect& frame)
+{
+    m_placedWithMargins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(m_placedWithMargins));
+}
+
+bool TfrmMainSorrel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (windowHandle()->frameMargins() != m_placedWithMargins)
+            placeFrame(m_settingsAtStartUp.frame);
+    }
+    return TWindowMessageTarget<QWidget>::eventFilter(watched, event);
 }
 
 void TfrmMainSorrel::ShutDown()

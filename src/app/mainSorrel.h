@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 
@@ -127,6 +128,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool windowMessageEvent(TWindowMessageEvent& message) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the window (mainSorrelLayout.cpp).
@@ -153,6 +155,7 @@ private:
 
     void FormShow();
     void restoreFormPlacement();
+    void placeFrame(const QRect& frame);
     void saveChangedSettings();
     TFormPlacement currentFormPlacement() const;
     void createEvernoteApi();
@@ -163,6 +166,8 @@ private:
     // Closing saves only what changed since start-up (or was never stored): a value this window
     // never loaded, or left as it found it, may hold another window's newer choice.
     TSettingsAtStartUp m_settingsAtStartUp;
+    // The window manager's frame as it was known when the restored place was applied.
+    QMargins m_placedWithMargins;
     std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
     TSearchRun m_searchRun;
     TRankedListModel* m_listModel = nullptr;

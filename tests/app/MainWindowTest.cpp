@@ -407,6 +407,7 @@ TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
     search({"robotics"});
     ASSERT_GT(listRows(window).size(), 1u);
 
+    window.txtNestedTagsDelimiter->setText(QStringLiteral("-"));
     search({"Per-music"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_EQ(listRows(window), (TRows{{"100", "Per-music"}}));
