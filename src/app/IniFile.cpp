@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
@@ -78,30 +76,6 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool isTemporaryNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// A writer killed between writing its temporary file (the file's name, a dot and six letters or
-// digits) and renaming it leaves the temporary behind. Callers hold the folder lock, under which
-// no other writer is at work, so every such file is a leftover. Removing one is tidying only: a
-// leftover that cannot be removed does not stop the write.
-void removeLeftoverTemporaries(const std::string& fileName)
-{
-    const std::string folder = folderOf(fileName);
-    const std::string prefix = fileName.substr(fileName.find_last_of('/') + 1) + ".";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)
-            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemporaryNameChar)
-            || !entry.is_regular_file(error) || entry.is_symlink(error))
-            continue;
-        ::unlink(entry.path().c_str());
-    }
-}
-
 // Held while a writer reads, changes and replaces the file. Without it two writers could each
 // load the same old content and the second rename would drop the first writer's change. The
 // lock sits on the folder because the file itself is replaced by every write.
@@ -130,13 +104,47 @@ private:
     int m_fd;
 };
 
-// Loads the file's text into the library. The library stops reading at a zero byte, which no
-// value holds; it is read as a line end instead, so that a damaged line does not hide the lines
-// after it, which the next write would otherwise drop.
-bool loadIniText(CSimpleIniA& ini, std::string text)
+// The library stops reading at a zero byte, which no value holds; it is read as a line end
+// instead, so that a damaged line does not hide the lines after it, which the next write would
+// otherwise drop.
+std::string withoutZeroBytes(std::string text)
 {
     std::replace(text.begin(), text.end(), '\0', '\n');
-    return ini.LoadData(text) >= 0;
+    return text;
+}
+
+bool loadIniText(CSimpleIniA& ini, const std::string& text)
+{
+    return ini.LoadData(withoutZeroBytes(text)) >= 0;
+}
+
+bool isCommentOrBlankLine(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    return first == std::string_view::npos || line[first] == ';' || line[first] == '#';
+}
+
+// The library keeps a comment with the section or key that follows it, and a file that is all
+// comments as the file's own; comments after the last section or key belong to nothing and it
+// drops them. This is that tail of the file, from its first comment line on (empty when there is
+// none), to be written back after the library's text.
+std::string trailingComments(const std::string& fileText)
+{
+    const std::string text = withoutZeroBytes(fileText);
+    bool sawEntry = false;
+    std::size_t tailStart = std::string::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        if (!isCommentOrBlankLine(line)) {
+            sawEntry = true;
+            tailStart = std::string::npos;
+        } else if (tailStart == std::string::npos && line.find_first_of(";#") != std::string_view::npos) {
+            tailStart = at;
+        }
+        at = end + 1;
+    }
+    return sawEntry && tailStart != std::string::npos ? text.substr(tailStart) : std::string();
 }
 
 void configure(CSimpleIniA& ini)
@@ -245,7 +253,7 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
         || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
         || ini.Save(text) < 0)
         throw EBrindleError(kWriteRoutine, "Out of memory while changing the INI file \"" + m_fileName + "\".");
-    removeLeftoverTemporaries(m_fileName);
+    text += trailingComments(content.text);
     replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);
 }
 

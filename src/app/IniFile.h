@@ -9,7 +9,9 @@ namespace brindle {
 // An INI settings file read and written one value at a time. Nothing is kept in memory: every
 // read loads the file, every write loads it, changes one value and replaces the whole file at
 // once (a temporary file renamed over the old one, readable by its owner only), so a value
-// written reaches the file before the call returns and a reader never sees half a file.
+// written reaches the file before the call returns and a reader never sees half a file. A file
+// that is a symbolic link stays one: the file it leads to is replaced. Comment lines are kept,
+// those after the last entry too.
 //
 // Values are bytes kept as bytes: no character conversion, a comma is part of the value, and a
 // value with leading or trailing blanks, or one that is itself enclosed in double quotes, is

@@ -8,6 +8,7 @@
 #include "app/InstallLayout.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
+#include "common/SharedLibraryFile.h"
 
 namespace brindle {
 
@@ -34,15 +35,30 @@ std::string findWindowModule()
                             + "\" was not found. Reinstall Brindle, or run a command such as \"brindle search\".");
 }
 
+[[noreturn]] void raiseUnloadable(const std::string& path, const std::string& reason)
+{
+    throw EBrindleError("runWindowModule", "The window's module \"" + path + "\" cannot be loaded: " + reason);
+}
+
+// The loader maps the module's segments straight from the file: one that reaches past the end
+// of a file cut short (a full disk during an update) would crash the program with SIGBUS inside
+// dlopen, before any error could be reported.
+void checkModuleFile(const std::string& path)
+{
+    if (const std::string fault = sharedLibraryFileFault(path); !fault.empty())
+        raiseUnloadable(path, fault + " Reinstall Brindle, or run a command such as \"brindle search\".");
+}
+
 } // namespace
 
 int runWindowModule(int argc, char** argv)
 {
     const std::string path = findWindowModule();
+    checkModuleFile(path);
     // Never closed: the module's code runs until the program ends.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
-        throw EBrindleError("runWindowModule", "The window's module \"" + path + "\" cannot be loaded: " + ::dlerror());
+        raiseUnloadable(path, ::dlerror());
     const auto run = reinterpret_cast<TRunWindow>(::dlsym(module, kWindowEntryPoint));
     if (run == nullptr)
         throw EBrindleError("runWindowModule", "The window's module \"" + path + "\" has no entry point.");

@@ -1,6 +1,8 @@
 #include "common/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,55 @@ bool readToEnd(std::istream& stream, std::string& content)
     while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
         content.append(buffer, static_cast<std::size_t>(stream.gcount()));
     return !stream.bad();
+}
+
+// The file a path leads to: a symbolic link (or a chain of them) is followed to the name it
+// finally gives, which need not exist yet.
+std::string followLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error))
+            return current;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            return current;
+        current
+            = target.is_absolute() ? target.string() : (std::filesystem::path(current).parent_path() / target).string();
+    }
+    return current;
+}
+
+bool isReplaceable(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+}
+
+// Creates a new, empty temporary beside `path`, mode 0600 as mkstemp makes it, and returns its
+// descriptor (or -1 with errno set) and its name in `temporary`.
+int createTemporary(const std::string& path, std::string& temporary)
+{
+    temporary = path + std::string(kTemporaryInfix) + "XXXXXX";
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+bool isTemporaryName(std::string_view name, std::string_view prefix)
+{
+    const auto isTemplateChar
+        = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix)
+        && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar);
+}
+
+// A regular file (not a link) of this user, not written to for kStaleTemporaryMinutes.
+bool isStaleOwnFile(const std::string& path)
+{
+    struct stat info = {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return info.st_mtim.tv_sec < std::time(nullptr) - kStaleTemporaryMinutes * 60;
 }
 
 } // namespace
@@ -117,9 +168,7 @@ int writeFully(int fd, std::string_view text)
 
 int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary)
 {
-    temporary = path + ".XXXXXX";
-    // mkstemp creates the file with mode 0600, so the text is never readable by others.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int fd = createTemporary(path, temporary);
     if (fd < 0)
         return errno;
     int errnum = writeFully(fd, text);
@@ -134,14 +183,29 @@ int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std:
 
 void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine)
 {
+    const std::string target = followLinks(path);
+    removeStaleTemporaries(target);
     std::string temporary;
-    int errnum = writeOwnerOnlyTemporary(path, text, temporary);
-    if (errnum == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    int errnum = writeOwnerOnlyTemporary(target, text, temporary);
+    if (errnum == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
         errnum = errno;
         ::unlink(temporary.c_str());
     }
     if (errnum != 0)
-        raiseFileError(routine, "write", path, errnum);
+        raiseFileError(routine, "write", target, errnum);
+}
+
+void removeStaleTemporaries(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + std::string(kTemporaryInfix);
+    std::error_code error;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (isTemporaryName(name, prefix) && isStaleOwnFile(entry.path().string()))
+            ::unlink(entry.path().c_str());
+    }
 }
 
 int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
@@ -162,43 +226,15 @@ int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
     }
 }
 
-namespace {
-
-// The file a path leads to: a symbolic link (or a chain of them) is followed to the name it
-// finally gives, which need not exist yet.
-std::string followLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(current, error))
-            return current;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error)
-            return current;
-        current
-            = target.is_absolute() ? target.string() : (std::filesystem::path(current).parent_path() / target).string();
-    }
-    return current;
-}
-
-bool isReplaceable(const std::string& path)
-{
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
-}
-
-} // namespace
-
 TFileReplacement::TFileReplacement(const std::string& path, std::string_view routine)
     : m_target(followLinks(path))
     , m_routine(routine)
 {
     if (!isReplaceable(m_target))
         return;
-    std::string temporary = m_target + ".XXXXXX";
-    // mkstemp creates the file with mode 0600.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    removeStaleTemporaries(m_target);
+    std::string temporary;
+    const int fd = createTemporary(m_target, temporary);
     if (fd < 0)
         raiseFileError(m_routine, "create", m_target, errno);
     ::close(fd);

@@ -50,11 +50,26 @@ private:
 
 // Replaces the file's content in one step: the text goes to a new file beside it, which is
 // flushed to disk and then renamed over the old one, so that a crash or a full disk leaves the
-// old content or the new one, never a mix. The new file is readable and writable by its owner
-// only, whatever the old one allowed, because the files written this way hold logins. Raises an
-// EBrindleError naming the routine given, the path and the system's reason; the old file is
-// then as it was and no temporary file is left behind.
+// old content or the new one, never a mix. A symbolic link is followed and stays: the file it
+// leads to is replaced, in its own folder. The new file is readable and writable by its owner
+// only, whatever the old one allowed, because the files written this way hold logins. Stale
+// temporaries of earlier writers go first (removeStaleTemporaries). Raises an EBrindleError
+// naming the routine given, the file written and the system's reason; the old file is then as
+// it was and no temporary file is left behind.
 void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine);
+
+// The new files that replace a file are made beside it as "<file name>.brindle-temporary-"
+// followed by six letters or digits. A writer killed before its rename leaves one behind.
+inline constexpr std::string_view kTemporaryInfix = ".brindle-temporary-";
+
+// How old a temporary must be before it counts as left behind; a younger one may belong to a
+// writer still at work in another process.
+inline constexpr int kStaleTemporaryMinutes = 10;
+
+// Removes the temporaries of `path` (named as above, regular files of this user) that have not
+// been written to for kStaleTemporaryMinutes. Nothing else is touched, whatever its name, and a
+// temporary that cannot be removed is left: this is tidying, which never stops a write.
+void removeStaleTemporaries(const std::string& path);
 
 // Writes all of the text to an open file, going on after interruptions by signals. Returns 0,
 // or the errno of the write that failed.
@@ -72,12 +87,13 @@ int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std:
 int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart);
 
 // Puts a new version of a file in place in one step. The caller writes the new content to
-// writePath(), a new file beside the target readable by its owner only, and then calls commit(),
-// which renames it over the target; until then the old file is untouched, so a full disk or a
-// failure leaves it whole, and an object destroyed without commit() removes what it wrote. A
-// symbolic link is followed: the file it names is replaced. What is not a regular file (a device
-// such as /dev/null, a pipe) cannot be replaced and is written in place. Failures raise an
-// EBrindleError naming the routine given, the file and the system's reason.
+// writePath(), a new file beside the target readable by its owner only (named and tidied as for
+// replaceFileOwnerOnly), and then calls commit(), which renames it over the target; until then
+// the old file is untouched, so a full disk or a failure leaves it whole, and an object
+// destroyed without commit() removes what it wrote. A symbolic link is followed: the file it
+// names is replaced. What is not a regular file (a device such as /dev/null, a pipe) cannot be
+// replaced and is written in place. Failures raise an EBrindleError naming the routine given,
+// the file and the system's reason.
 class TFileReplacement
 {
 public:

@@ -16,7 +16,7 @@ void reportFailure(int result)
 
 void ShellExecuteBrowser(const std::string& target)
 {
-    reportFailure(platformShellLauncher().open(target, {}, false));
+    reportFailure(platformShellLauncher().openDocument(target, false));
 }
 
 void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide)
@@ -39,6 +39,9 @@ std::string ShellExecuteError(int code)
         return "There was not enough memory to complete the operation.";
     case 11:
         return "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image).";
+    case kShellArgumentsTooLong:
+        return "The file name, address or parameters are too long for the system to pass to the program that "
+               "opens them.";
     case 26:
         return "A sharing violation occurred.";
     case 27:

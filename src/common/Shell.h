@@ -5,27 +5,37 @@
 
 namespace brindle {
 
-// The platform's "open" operation, one implementation per platform. It starts a program with
-// its parameters, or hands a web address or a document to the desktop's opener, and returns
-// the shell's result: above 32 on success, otherwise a code that ShellExecuteError explains.
+// The platform's "open" operation, one implementation per platform, returning the shell's
+// result: above 32 on success, otherwise a code that ShellExecuteError explains.
 class IShellLauncher
 {
 public:
     virtual ~IShellLauncher() = default;
+    // Starts a program with its parameters; a target that is not a program is opened as a
+    // document, as by openDocument.
     virtual int open(const std::string& target, std::string_view parameters, bool hide) = 0;
+    // Hands a web address or a document (any file or folder) to the desktop's opener, never
+    // running it, whatever its permissions say.
+    virtual int openDocument(const std::string& target, bool hide) = 0;
 };
 
 // What the launchers return on success (any value above 32 means success).
 inline constexpr int kShellLaunchSucceeded = 42;
 
+// The result when the program or document, address or parameters are more than the system can
+// pass to a program it starts (the platform's "bad length" error number).
+inline constexpr int kShellArgumentsTooLong = 24;
+
 IShellLauncher& platformShellLauncher();
 
 // Both show a failure to the user through the installed IUserMessagePresenter and return;
-// nothing is raised and nothing is returned.
+// nothing is raised and nothing is returned. ShellExecuteBrowser opens a web address or a
+// document (IShellLauncher::openDocument) and never runs a program.
 void ShellExecuteBrowser(const std::string& target);
 void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide);
 
-// The text for a shell result code; a code without a text of its own gives "No error.".
+// The text for a shell result code; a code without a text of its own gives "No error.". The
+// shell's own codes keep their texts; kShellArgumentsTooLong is this program's addition.
 std::string ShellExecuteError(int code);
 
 } // namespace brindle

@@ -4,11 +4,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -38,8 +40,9 @@ int shellResultFor(int errnum)
     case EISDIR:
         return 5;
     case ENOMEM:
-    case E2BIG:
         return 8;
+    case E2BIG:
+        return kShellArgumentsTooLong;
     case ENOEXEC:
     case ELIBBAD:
         return 11;
@@ -259,6 +262,18 @@ int openWithOpener(const std::string& target, bool hide)
     return spawnDetached(opener, {opener, target}, hide, true);
 }
 
+// A document goes to the opener by its absolute path, which begins with '/': a file called
+// "--help" in the current folder is then a file to the opener, not one of its options.
+int openDocumentFile(const std::string& path, bool hide)
+{
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    struct stat info = {};
+    if (error || ::stat(absolute.c_str(), &info) != 0)
+        return shellResultFor(error ? error.value() : errno);
+    return openWithOpener(absolute, hide);
+}
+
 std::string unquoted(const std::string& target)
 {
     if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
@@ -285,12 +300,24 @@ public:
         const bool isPath = target.find('/') != std::string::npos;
         const std::string program = isPath ? target : findInPath(target);
         if (program.empty())
-            return exists(target) && !isExecutableFile(target) ? openWithOpener(target, hide) : kFileNotFound;
+            return exists(target) && !isExecutableFile(target) ? openDocumentFile(target, hide) : kFileNotFound;
         if (exists(program) && !isExecutableFile(program))
-            return openWithOpener(program, hide);
+            return openDocumentFile(program, hide);
         TDynamicStringArray arguments = splitCommandLineArguments(parameters);
         arguments.insert(arguments.begin(), target);
         return spawnDetached(program, arguments, hide, false);
+    }
+
+    // Nothing is looked up in $PATH and nothing is run: a target that is not an address is a
+    // file or folder, taken from the current folder when it is relative.
+    int openDocument(const std::string& quotedTarget, bool hide) override
+    {
+        const std::string target = unquoted(quotedTarget);
+        if (target.empty())
+            return kFileNotFound;
+        if (isAddress(target) && !exists(target))
+            return openWithOpener(target, hide);
+        return openDocumentFile(target, hide);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -29,18 +30,23 @@ void checkCodePage(std::string_view routine, unsigned int codePage)
 }
 
 // Composite characters (a letter followed by combining marks) become precomposed ones where
-// Unicode has them (NFC). Plain ASCII is already in that form and skips the work.
-std::string precomposed(std::string text)
+// Unicode has them (NFC). Plain ASCII is already in that form and skips the work. Text that is
+// not UTF-8 is left as it is.
+std::string precomposed(std::string_view text, std::string_view routine)
 {
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text;
+        return std::string(text);
     utf8proc_uint8_t* composed = nullptr;
     const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                                                  static_cast<utf8proc_ssize_t>(text.size()), &composed,
                                                  static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (length == UTF8PROC_ERROR_INVALIDUTF8)
+        return std::string(text);
     if (length < 0)
-        throw EBrindleError("WideStringToString", utf8proc_errmsg(length));
+        throw EBrindleError(routine, utf8proc_errmsg(length));
     std::string result(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+    // The text may be a password: the copy made on the way does not outlive the call.
+    ::explicit_bzero(composed, static_cast<std::size_t>(length));
     std::free(composed);
     return result;
 }
@@ -63,7 +69,12 @@ std::string WideStringToString(std::u16string_view text, unsigned int codePage)
             appendUtf8(result, unit);
         }
     }
-    return precomposed(std::move(result));
+    return precomposed(result, "WideStringToString");
+}
+
+std::string precomposedUtf8(std::string_view text)
+{
+    return precomposed(text, "precomposedUtf8");
 }
 
 std::u16string StringToWideString(std::string_view text, unsigned int codePage)

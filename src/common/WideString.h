@@ -16,6 +16,10 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
 // default character '?'. Any other code page raises an EBrindleError.
 std::string WideStringToString(std::u16string_view text, unsigned int codePage);
 
+// The UTF-8 text in Unicode NFC, as WideStringToString gives it: "e" and a combining acute accent
+// become "é". Text that is not valid UTF-8 comes back unchanged.
+std::string precomposedUtf8(std::string_view text);
+
 // UTF-8 to UTF-16, for texts handed to the notes client's automation object. A byte that is not
 // part of valid UTF-8 becomes U+FFFD. The same code pages as above.
 std::u16string StringToWideString(std::string_view text, unsigned int codePage);

@@ -9,6 +9,7 @@
 #include "common/FileIO.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -347,7 +348,8 @@ TEST_F(SettingsStore, SuppliedKeyMayHoldBlanks)
 }
 
 // A zero byte (a damaged file) must not hide the entries after it, nor cost them at the next save;
-// temporary files left by a writer that was killed go at the next save.
+// a temporary file left by a writer that was killed goes at the next save, the user's own copies
+// of the file stay.
 TEST_F(SettingsStore, DamagedFileKeepsEveryEntryAndLeftoversAreRemoved)
 {
     const std::string damaged("[MISC]\ntxtSourceTag1=robotics\n\0\0\0\ntxtSourceTag2=gar\0den\n"
@@ -355,11 +357,12 @@ TEST_F(SettingsStore, DamagedFileKeepsEveryEntryAndLeftoversAreRemoved)
                               80);
     ASSERT_EQ(damaged.back(), '\n');
     StringToFile(damaged, IniFileName(""));
-    const std::string leftover = IniFileName("") + ".aB3xY9";
-    const std::string others[]
-        = {IniFileName("") + ".aB3xY", IniFileName("") + ".aB3x-9", GetBaseDirectory("") + "x.ini.aB3xY9"};
-    for (const std::string& path : {leftover, others[0], others[1], others[2]})
+    const std::string leftover = IniFileName("") + std::string(kTemporaryInfix) + "aB3xY9";
+    const std::string copies[] = {IniFileName("") + ".backup", IniFileName("") + ".2024ok"};
+    for (const std::string& path : {leftover, copies[0], copies[1]}) {
         StringToFile("[MISC]\n", path);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
 
     EXPECT_EQ(loadQueryTag("txtSourceTag2"), "gar");
     saveNestedTagsDelimiter("-");
@@ -368,8 +371,48 @@ TEST_F(SettingsStore, DamagedFileKeepsEveryEntryAndLeftoversAreRemoved)
     EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Top", 0), 152);
     EXPECT_EQ(loadNestedTagsDelimiter(), "-");
     EXPECT_FALSE(fs::exists(leftover));
-    for (const std::string& path : others)
-        EXPECT_TRUE(fs::exists(path)) << path;
+    for (const std::string& path : copies)
+        EXPECT_EQ(loadStringFromFile(path), "[MISC]\n") << path;
+}
+
+// The library keeps comments before a section or key by itself; those after the last entry are
+// written back too, and stay put through further saves.
+TEST_F(SettingsStore, CommentsSurviveSaves)
+{
+    const struct
+    {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"[MISC]\na=1\n; kept\n", "[MISC]\na=1\ntxtNestedTagsDelimiter=-\n; kept\n"},
+        {"[MISC]\na=1\n\n;one\n\n  # two\r\n; three",
+         "[MISC]\na=1\ntxtNestedTagsDelimiter=-\n;one\n\n  # two\r\n; three"},
+        {"; head\n[MISC]\n; before a\na=1\n; tail\n",
+         "; head\n\n\n[MISC]\n\n; before a\na=1\ntxtNestedTagsDelimiter=-\n; tail\n"},
+        {"[S]\nb=2\n; between\n[MISC]\na=1\n", "[S]\nb=2\n\n\n; between\n[MISC]\na=1\ntxtNestedTagsDelimiter=-\n"},
+        {"; only a comment\n", "; only a comment\n\n\n[MISC]\ntxtNestedTagsDelimiter=-\n"},
+    };
+    for (const auto& c : cases) {
+        StringToFile(c.before, IniFileName(""));
+        saveNestedTagsDelimiter("-");
+        EXPECT_EQ(iniText(), c.after) << c.before;
+        saveNestedTagsDelimiter("-");
+        EXPECT_EQ(iniText(), c.after) << c.before;
+    }
+}
+
+// Settings kept in a dotfiles folder behind a link: the link stays a link.
+TEST_F(SettingsStore, LinkedSettingsFileStaysALink)
+{
+    const std::string dotfiles = m_appData.path() + "/dotfiles";
+    fs::create_directories(dotfiles);
+    StringToFile("[MISC]\ntxtSourceTag1=robotics\n", dotfiles + "/brindle.ini");
+    fs::create_symlink(dotfiles + "/brindle.ini", IniFileName(""));
+    saveNestedTagsDelimiter("-");
+    EXPECT_TRUE(fs::is_symlink(IniFileName("")));
+    EXPECT_EQ(loadStringFromFile(dotfiles + "/brindle.ini"),
+              "[MISC]\ntxtSourceTag1=robotics\ntxtNestedTagsDelimiter=-\n");
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "robotics");
 }
 
 TEST_F(SettingsStore, MakersOfTheKeyAtOnceAgreeOnOne)

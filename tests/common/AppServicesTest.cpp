@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
+#include <link.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
 #include "common/FileSnapshot.h"
+#include "common/SharedLibraryFile.h"
 #include "common/Version.h"
 #include "common/WideString.h"
 
@@ -185,6 +190,156 @@ TEST(FileIO, ReplaceOwnerOnlySwapsWholeFilesAndLeavesNoDebris)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "taken"}));
+}
+
+// Both ways of replacing a file, as the settings (a whole text) and the score report (written
+// through a path) use them.
+const struct
+{
+    const char* name;
+    std::function<void(const std::string& path, const std::string& text)> write;
+} kReplacingWriters[] = {
+    {"replaceFileOwnerOnly",
+     [](const std::string& path, const std::string& text) { replaceFileOwnerOnly(path, text, "saveThing"); }},
+    {"TFileReplacement",
+     [](const std::string& path, const std::string& text) {
+         TFileReplacement replacement(path, "saveThing");
+         StringToFile(text, replacement.writePath());
+         replacement.commit();
+     }},
+};
+
+void makeFile(const std::string& path, std::chrono::minutes age)
+{
+    StringToFile(std::string(64 * 1024, 'x'), path);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+std::vector<std::string> fileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Temporaries left by a writer killed before its rename go at the next write; the user's own
+// copies (any name but the program's own) and a temporary young enough to be another writer's
+// stay.
+TEST(FileIO, ReplacingRemovesOnlyItsOwnStaleTemporaries)
+{
+    using std::chrono::minutes;
+    const struct
+    {
+        std::string name;
+        minutes age;
+        bool kept;
+    } files[] = {
+        {"report.txt.brindle-temporary-aB3xY9", minutes(kStaleTemporaryMinutes + 1), false},
+        {"report.txt.brindle-temporary-000000", minutes(600), false},
+        {"report.txt.brindle-temporary-aB3xY8", minutes(kStaleTemporaryMinutes - 2), true},
+        {"report.txt.brindle-temporary-aB3xY", minutes(600), true},
+        {"report.txt.brindle-temporary-aB3x-9", minutes(600), true},
+        {"other.txt.brindle-temporary-aB3xY9", minutes(600), true},
+        {"report.txt.backup", minutes(600), true},
+        {"report.txt.2024ok", minutes(600), true},
+        {"report.txt.aB3xY9", minutes(600), true},
+    };
+    for (const auto& writer : kReplacingWriters) {
+        TempFolder folder;
+        const std::string path = folder.path() + "/report.txt";
+        StringToFile("old", path);
+        std::vector<std::string> expected = {"report.txt"};
+        for (const auto& file : files) {
+            makeFile(folder.path() + "/" + file.name, file.age);
+            if (file.kept)
+                expected.push_back(file.name);
+        }
+        // A link named like a temporary is not a file of ours.
+        const std::string linkName = "report.txt.brindle-temporary-L1nk00";
+        fs::create_symlink(folder.path() + "/report.txt.backup", folder.path() + "/" + linkName);
+        expected.push_back(linkName);
+        std::sort(expected.begin(), expected.end());
+
+        writer.write(path, "new");
+        EXPECT_EQ(loadStringFromFile(path), "new") << writer.name;
+        EXPECT_EQ(fileNames(folder.path()), expected) << writer.name;
+    }
+}
+
+// Settings kept in a dotfiles folder: the link stays and the file it leads to is replaced in
+// one step in its own folder, leaving nothing behind in either folder.
+TEST(FileIO, ReplacingWritesThroughSymbolicLinks)
+{
+    for (const auto& writer : kReplacingWriters) {
+        TempFolder folder;
+        fs::create_directories(folder.path() + "/dotfiles/sub");
+        fs::create_directories(folder.path() + "/config");
+        const std::string link = folder.path() + "/config/settings.ini";
+        const std::string hop = folder.path() + "/dotfiles/hop.ini";
+        const std::string target = folder.path() + "/dotfiles/sub/settings.ini";
+        fs::create_symlink("../dotfiles/hop.ini", link);
+        fs::create_symlink("sub/settings.ini", hop);
+        for (const char* text : {"first", "second"}) { // the target missing, then present
+            writer.write(link, text);
+            EXPECT_TRUE(fs::is_symlink(link)) << writer.name;
+            EXPECT_TRUE(fs::is_symlink(hop)) << writer.name;
+            EXPECT_EQ(loadStringFromFile(target), text) << writer.name;
+        }
+        EXPECT_EQ(fileNames(folder.path() + "/config"), std::vector<std::string>{"settings.ini"});
+        EXPECT_EQ(fileNames(folder.path() + "/dotfiles/sub"), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+// A library cut short anywhere (a full disk during an update) is refused before the loader maps
+// it; the whole file passes. This test program stands in for a library: both are ELF files whose
+// segments the loader maps.
+TEST(SharedLibraryFile, FilesCutShortAreRefused)
+{
+    TempFolder folder;
+    const std::string whole = loadStringFromFile("/proc/self/exe");
+    const std::string path = folder.path() + "/module.so";
+    StringToFile(whole, path);
+    EXPECT_EQ(sharedLibraryFileFault(path), "");
+
+    const std::string cutShort = "the file is damaged: it ends at ";
+    const struct
+    {
+        std::size_t size;
+        std::string fault;
+    } cases[] = {
+        {0, "it is not a shared library."},
+        {10, "it is not a shared library."},
+        {64, cutShort + "64 bytes, before the end of its headers."},
+        {whole.size() / 2, cutShort + std::to_string(whole.size() / 2) + " bytes, before the end of its headers."},
+        {whole.size() - 1, cutShort + std::to_string(whole.size() - 1) + " bytes, before the end of its headers."},
+    };
+    for (const auto& c : cases) {
+        StringToFile(whole.substr(0, c.size), path);
+        EXPECT_EQ(sharedLibraryFileFault(path), c.fault) << c.size;
+    }
+    // Headers whole, a segment cut short: the section headers moved in front of the code, the file
+    // cut one byte before the end of its last loaded segment.
+    std::string moved = whole;
+    ElfW(Ehdr) header;
+    std::memcpy(&header, moved.data(), sizeof header);
+    std::size_t loadedEnd = 0;
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, whole.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            loadedEnd = std::max<std::size_t>(loadedEnd, segment.p_offset + segment.p_filesz);
+    }
+    const std::string sectionHeaders = whole.substr(header.e_shoff, std::size_t{header.e_shnum} * header.e_shentsize);
+    header.e_shoff = sizeof header + std::size_t{header.e_phnum} * header.e_phentsize;
+    std::memcpy(moved.data(), &header, sizeof header);
+    moved.replace(header.e_shoff, sectionHeaders.size(), sectionHeaders);
+    StringToFile(moved.substr(0, loadedEnd - 1), path);
+    EXPECT_EQ(sharedLibraryFileFault(path),
+              cutShort + std::to_string(loadedEnd - 1) + " bytes, before the end of its code and data.");
+
+    EXPECT_EQ(sharedLibraryFileFault(folder.path() + "/missing.so"), "No such file or directory.");
 }
 
 TEST(FileIO, ReadsToTheEndAndReportsReadErrors)

@@ -110,6 +110,9 @@ TEST(ShellExecuteError, Texts)
         {5, "The operating system denied access to the specified file."},
         {8, "There was not enough memory to complete the operation."},
         {11, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
+        {kShellArgumentsTooLong,
+         "The file name, address or parameters are too long for the system to pass to the program that opens "
+         "them."},
         {26, "A sharing violation occurred."},
         {27, "The file name association is incomplete or invalid."},
         {28, "The DDE transaction could not be completed because the request timed out."},
@@ -292,6 +295,62 @@ TEST_F(ShellLaunchTest, TheOpenersFailuresAreReported)
         expected.insert(expected.end(), c.messages.begin(), c.messages.end());
         EXPECT_EQ(m_presenter.messages, expected) << c.script;
     }
+}
+
+// Help documents and the tutorial's address are opened, never run: an executable document,
+// however it came by its execute bit, reaches the opener as a document, by an absolute path that
+// the opener cannot take for one of its options; a program's bare name is no document.
+TEST_F(ShellLaunchTest, DocumentsAreOpenedNeverRun)
+{
+    const std::string bin = m_folder.path() + "/bin";
+    fs::create_directory(bin);
+    fs::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
+    ::setenv("PATH", bin.c_str(), 1);
+    const std::string marker = m_folder.path() + "/ran";
+    const std::string script = "#!/bin/sh\ntouch '" + marker + "'\n";
+    makeFile("script.rtf", script, fs::perms::owner_all);
+    makeFile("invalid.rtf", "{\\rtf1 not a program}", fs::perms::owner_all);
+    makeFile("--help", script, fs::perms::owner_all);
+    makeFile("bin/brindle-test-program", script, fs::perms::owner_all);
+    const std::string previousFolder = fs::current_path();
+    fs::current_path(m_folder.path());
+    struct Case
+    {
+        std::string target;
+        std::string openedAs; // empty: nothing opened, a message shown
+    };
+    const Case cases[] = {
+        {m_folder.path() + "/script.rtf", m_folder.path() + "/script.rtf"},
+        {"\"" + m_folder.path() + "/invalid.rtf\"", m_folder.path() + "/invalid.rtf"},
+        {"script.rtf", m_folder.path() + "/script.rtf"},
+        {"--help", m_folder.path() + "/--help"},
+        {"-", ""},
+        {"brindle-test-program", ""},
+        {"bin/brindle-test-program", m_folder.path() + "/bin/brindle-test-program"},
+    };
+    for (const Case& c : cases) {
+        m_presenter.messages.clear();
+        const std::string out = nextOutput();
+        ShellExecuteBrowser(c.target);
+        if (c.openedAs.empty()) {
+            EXPECT_EQ(m_presenter.messages, TDynamicStringArray{ShellExecuteError(2)}) << c.target;
+            continue;
+        }
+        EXPECT_EQ(receivedArguments(out), TDynamicStringArray{c.openedAs}) << c.target;
+        EXPECT_EQ(m_presenter.messages, TDynamicStringArray{}) << c.target;
+    }
+    fs::current_path(previousFolder);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+// An address longer than one argument may be is refused by the system with "argument list too
+// long", which the user hears as such rather than as a lack of memory.
+TEST_F(ShellLaunchTest, OverlongAddressesAndParametersAreReportedAsTooLong)
+{
+    ::setenv("PATH", m_openerBin.c_str(), 1);
+    ShellExecuteBrowser("https://example.com/?q=" + std::string(200 * 1024, 'a'));
+    shellExecuteApplication(BRINDLE_PRINT_ARGS, std::string(200 * 1024, 'a'), true);
+    EXPECT_EQ(m_presenter.messages, TDynamicStringArray(2, ShellExecuteError(kShellArgumentsTooLong)));
 }
 
 TEST_F(ShellLaunchTest, FailuresMapToShellResults)

@@ -81,6 +81,30 @@ TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
     EXPECT_EQ(TNotesStore(TNotesStore::defaultPath()).currentAccount(), "demo");
 }
 
+// The search program hands names and passwords over precomposed, and the window asks for a
+// tag's notes by its precomposed name: an account made, and tags imported, with decomposed
+// accents ("e" and U+0301) still log in and are found, however the user typed them.
+TEST_F(LocalClientTest, DecomposedAccentsLogInAndFindTheirNotes)
+{
+    const std::string decomposedName = "Rene\u0301e";
+    {
+        TNotesStore store(TNotesStore::defaultPath());
+        EXPECT_EQ(store.addAccount(decomposedName, "cafe\u0301 au lait"), "Ren\u00e9e");
+        const std::string enex = m_home.path() + "/Trips.enex";
+        StringToFile(enexDocument({TTestNote("Rome", {"Cafe\u0301"})}), enex);
+        store.importEnex(decomposedName, enex);
+    }
+    for (const std::u16string_view name : {u"Rene\u0301e", u"Ren\u00e9e"})
+        for (const std::u16string_view password : {u"cafe\u0301 au lait", u"caf\u00e9 au lait"}) {
+            TLocalClientAutomation client(TNotesStore::defaultPath());
+            client.Login(std::u16string(name), std::u16string(password), 0);
+            EXPECT_EQ(client.Tags()->Item(1)->Name(), u"Caf\u00e9");
+        }
+    TNotesStore store(TNotesStore::defaultPath());
+    const std::string account = store.currentAccount().value();
+    EXPECT_EQ(store.findNotes(account, store.readNoteQuery(account, "tag:\"Caf\u00e9\"")).size(), 1U);
+}
+
 TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
 {
     const std::string missingPath = m_home.path() + "/none/notes.sqlite";

@@ -2,8 +2,11 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "common/TextHelpers.h"
+#include "common/WideString.h"
 #include "localclient/store/SqliteDb.h"
 #include "localclient/store/TagNames.h"
 
@@ -37,6 +40,7 @@ public:
     }
 
     // The first spelling seen names the tag; later spellings that differ only in case find it.
+    // The name is precomposed already.
     std::int64_t idOf(const std::string& name)
     {
         std::string key = caseFoldKey(name);
@@ -89,7 +93,8 @@ public:
         m_insertNote.bind(1, m_notebookId).bind(2, note.title).bind(3, note.created).bind(4, note.updated);
         m_insertNote.bind(5, note.content).run();
         const std::int64_t noteId = m_db.lastInsertRowId();
-        for (const std::string& tag : note.tags) {
+        for (const std::string& exported : note.tags) {
+            const std::string tag = precomposedUtf8(exported);
             if (holdsControlCharacter(tag))
                 leaveOff(tag);
             else
@@ -130,6 +135,43 @@ void dropUncarriedTags(TSqliteDb& db, std::int64_t accountId)
         .run();
 }
 
+// Tags imported before names were precomposed may be stored with decomposed accents, which the
+// search program's precomposed names never find: each is renamed to its precomposed form or,
+// when the account has that tag already, merged into it. Only names with a character outside
+// printable ASCII can change.
+void precomposeStoredTags(TSqliteDb& db, std::int64_t accountId)
+{
+    std::vector<std::pair<std::int64_t, std::string>> renames;
+    TSqliteStatement scan(db, "SELECT id, name FROM tags WHERE account_id = ? AND name GLOB '*[^ -~]*'");
+    scan.bind(1, accountId);
+    while (scan.step()) {
+        const std::string name = scan.columnText(1);
+        if (std::string composed = precomposedUtf8(name); composed != name)
+            renames.emplace_back(scan.columnInt(0), std::move(composed));
+    }
+    TSqliteStatement find(db, "SELECT id FROM tags WHERE account_id = ? AND fold_key = ? AND id <> ?");
+    for (const auto& [id, name] : renames) {
+        const std::string key = caseFoldKey(name);
+        const bool merge = find.bind(1, accountId).bind(2, key).bind(3, id).step();
+        const std::int64_t kept = merge ? find.columnInt(0) : 0;
+        find.reset();
+        if (merge) {
+            // Links the kept tag has already stay once; the rest go with the merged tag.
+            TSqliteStatement(db, "UPDATE OR IGNORE note_tags SET tag_id = ? WHERE tag_id = ?")
+                .bind(1, kept)
+                .bind(2, id)
+                .run();
+            TSqliteStatement(db, "DELETE FROM tags WHERE id = ?").bind(1, id).run();
+        } else {
+            TSqliteStatement(db, "UPDATE tags SET name = ?, fold_key = ? WHERE id = ?")
+                .bind(1, name)
+                .bind(2, key)
+                .bind(3, id)
+                .run();
+        }
+    }
+}
+
 } // namespace
 
 std::string notebookNameForFile(const std::string& path)
@@ -144,6 +186,7 @@ std::string notebookNameForFile(const std::string& path)
 TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std::string& notebook,
                                const std::string& path, const TEnexReadOptions& options)
 {
+    precomposeStoredTags(db, accountId);
     const std::int64_t id = notebookId(db, accountId, notebook);
     // Their tag links go with them (ON DELETE CASCADE); tags still carried keep their ids, and
     // with them their order.

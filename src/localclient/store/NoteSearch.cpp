@@ -4,6 +4,7 @@
 
 #include "common/TextHelpers.h"
 #include "localclient/store/SqliteDb.h"
+#include "localclient/store/TagNames.h"
 
 namespace brindle {
 
@@ -47,7 +48,7 @@ std::string boundValue(const TNoteQueryTerm& term)
 {
     switch (term.field) {
     case TNoteQueryField::Tag:
-        return caseFoldKey(term.value);
+        return tagFoldKey(term.value);
     case TNoteQueryField::Notebook:
         return term.value;
     case TNoteQueryField::InTitle:

@@ -7,12 +7,14 @@
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
+#include "common/WideString.h"
 #include "localclient/store/EnexImport.h"
 #include "localclient/store/NoteSearch.h"
 #include "localclient/store/NotesSchema.h"
 #include "localclient/store/PasswordHash.h"
 #include "localclient/store/SqliteDb.h"
 #include "localclient/store/StoreFile.h"
+#include "localclient/store/TagNames.h"
 
 namespace brindle {
 
@@ -48,6 +50,24 @@ void checkAccountName(const std::string& name, std::string_view routine)
                             "a saved login cannot hold; please choose a name without them.");
 }
 
+// Accounts are made with precomposed (NFC) names, the form in which the search program and the
+// window hand names over; older stores may hold a name as it was typed. A name is looked up as
+// given first, then precomposed.
+constexpr const char* kFindAccount
+    = "SELECT id, name, password_hash FROM accounts WHERE name IN (?1, ?2) ORDER BY name = ?1 DESC LIMIT 1";
+
+bool findAccount(TSqliteStatement& find, const std::string& name)
+{
+    return find.bind(1, name).bind(2, precomposedUtf8(name)).step();
+}
+
+// Steps `find` (a kFindAccount statement) to the account, or raises for an unknown one.
+void requireAccount(TSqliteStatement& find, const TSqliteDb& db, const std::string& name)
+{
+    if (!findAccount(find, name))
+        throw EBrindleError(db.routine(), "There is no account \"" + name + "\".");
+}
+
 std::vector<std::string> textColumn(TSqliteStatement& statement)
 {
     std::vector<std::string> texts;
@@ -81,7 +101,7 @@ std::string TNotesStore::addAccount(const std::string& untrimmedName, const std:
     const TSqliteRoutine routine(*m_db, "TNotesStore.addAccount");
     // A login drops blanks and control characters at the ends, so an account keeping them
     // could never log in.
-    const std::string name = Trim(untrimmedName);
+    const std::string name = precomposedUtf8(Trim(untrimmedName));
     const std::string password = Trim(untrimmedPassword);
     checkAccountName(name, routine.name());
     if (password.empty())
@@ -104,12 +124,12 @@ std::string TNotesStore::addAccount(const std::string& untrimmedName, const std:
 TLoginCheck TNotesStore::checkLogin(const std::string& name, const std::string& password) const
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.checkLogin");
-    TSqliteStatement find(*m_db, "SELECT password_hash FROM accounts WHERE name = ?");
-    if (!find.bind(1, name).step()) {
+    TSqliteStatement find(*m_db, kFindAccount);
+    if (!findAccount(find, name)) {
         passwordMatches(password, unknownAccountHash());
         return TLoginCheck::UnknownUser;
     }
-    return passwordMatches(password, find.columnText(0)) ? TLoginCheck::Accepted : TLoginCheck::WrongPassword;
+    return passwordMatches(password, find.columnText(2)) ? TLoginCheck::Accepted : TLoginCheck::WrongPassword;
 }
 
 std::vector<std::string> TNotesStore::accountNames() const
@@ -125,8 +145,9 @@ std::vector<std::string> TNotesStore::accountNames() const
 void TNotesStore::setCurrentAccount(const std::string& name)
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.setCurrentAccount");
-    accountId(name);
-    replaceFileOwnerOnly(currentAccountPath(), name, m_db->routine());
+    TSqliteStatement find(*m_db, kFindAccount);
+    requireAccount(find, *m_db, name);
+    replaceFileOwnerOnly(currentAccountPath(), find.columnText(1), m_db->routine());
 }
 
 std::optional<std::string> TNotesStore::currentAccount() const
@@ -188,7 +209,7 @@ TNoteQuery TNotesStore::readNoteQuery(const std::string& account, std::string_vi
     const std::int64_t id = accountId(account);
     if (const std::optional<std::string> tag = wholeTagOfQuery(query)) {
         TSqliteStatement find(*m_db, "SELECT 1 FROM tags WHERE account_id = ? AND fold_key = ?");
-        if (find.bind(1, id).bind(2, caseFoldKey(*tag)).step())
+        if (find.bind(1, id).bind(2, tagFoldKey(*tag)).step())
             return {{{TNoteQueryField::Tag, *tag}}};
     }
     return parseNoteQuery(query);
@@ -212,9 +233,8 @@ std::string TNotesStore::noteContent(std::int64_t noteId) const
 // Called inside a public routine, whose name the error carries.
 std::int64_t TNotesStore::accountId(const std::string& name) const
 {
-    TSqliteStatement find(*m_db, "SELECT id FROM accounts WHERE name = ?");
-    if (!find.bind(1, name).step())
-        throw EBrindleError(m_db->routine(), "There is no account \"" + name + "\".");
+    TSqliteStatement find(*m_db, kFindAccount);
+    requireAccount(find, *m_db, name);
     return find.columnInt(0);
 }
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "common/BrindleError.h"
+#include "common/WideString.h"
 
 namespace brindle {
 
@@ -23,14 +24,37 @@ const char* bytesOf(std::string_view text)
     return text.empty() ? "" : text.data();
 }
 
+// The password's NFC form, wiped when it goes out of scope.
+class TPrecomposedPassword
+{
+public:
+    explicit TPrecomposedPassword(std::string_view password)
+        : m_text(precomposedUtf8(password))
+    {
+    }
+    ~TPrecomposedPassword() { sodium_memzero(m_text.data(), m_text.size()); }
+    TPrecomposedPassword(const TPrecomposedPassword&) = delete;
+    TPrecomposedPassword& operator=(const TPrecomposedPassword&) = delete;
+    std::string_view text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+bool formMatches(std::string_view password, const std::string& hash)
+{
+    return crypto_pwhash_str_verify(hash.c_str(), bytesOf(password), password.size()) == 0;
+}
+
 } // namespace
 
 std::string hashPassword(std::string_view password, std::string_view routine)
 {
     initSodium(routine);
+    const TPrecomposedPassword precomposed(password);
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytesOf(password), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (crypto_pwhash_str(hash, bytesOf(precomposed.text()), precomposed.text().size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw EBrindleError(routine, "Cannot hash the password: not enough memory.");
     return hash;
@@ -48,7 +72,12 @@ const std::string& unknownAccountHash()
 bool passwordMatches(std::string_view password, const std::string& hash)
 {
     initSodium("passwordMatches");
-    return crypto_pwhash_str_verify(hash.c_str(), bytesOf(password), password.size()) == 0;
+    const TPrecomposedPassword precomposed(password);
+    // Both forms are checked only when they differ, whatever the first check gives, so that the
+    // time taken does not depend on the account.
+    const bool asGiven = formMatches(password, hash);
+    const bool asPrecomposed = precomposed.text() != password && formMatches(precomposed.text(), hash);
+    return asGiven || asPrecomposed;
 }
 
 } // namespace brindle

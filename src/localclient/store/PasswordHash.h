@@ -9,10 +9,17 @@ namespace brindle {
 // cost), a self-describing text that carries its own salt and cost. The password itself is
 // never copied, logged or put in a message.
 
-// Raises (naming `routine`) when the hash cannot be made, e.g. for lack of memory.
+// Passwords are hashed precomposed (Unicode NFC), the form in which the search program hands them
+// over, so that a password typed with decomposed accents ("e" and a combining accent) logs in
+// however it is typed.
+
+// Hashes the password's NFC form. Raises (naming `routine`) when the hash cannot be made, e.g.
+// for lack of memory.
 std::string hashPassword(std::string_view password, std::string_view routine);
 
-// False for a wrong password and for a damaged hash alike.
+// True when the password as given, or its NFC form, matches the hash: hashes made before
+// passwords were precomposed hold the form that was typed. False for a wrong password and for a
+// damaged hash alike. Checking costs the same for every hash, the unknown account's included.
 bool passwordMatches(std::string_view password, const std::string& hash);
 
 // A hash made as hashPassword makes them, of a random text nobody knows: checking a password

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "common/TextHelpers.h"
+#include "common/WideString.h"
+
 namespace brindle {
 
 namespace {
@@ -66,6 +69,11 @@ std::string visibleTagName(std::string_view name)
         }
     }
     return visible;
+}
+
+std::string tagFoldKey(std::string_view name)
+{
+    return caseFoldKey(precomposedUtf8(name));
 }
 
 } // namespace brindle

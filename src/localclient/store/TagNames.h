@@ -14,4 +14,9 @@ bool holdsControlCharacter(std::string_view name);
 // backslash as two, so that it fits on one line and can be told apart from a name without them.
 std::string visibleTagName(std::string_view name);
 
+// The key a tag is stored and found under: its name precomposed (Unicode NFC, as the search
+// program hands names over) and case-folded, so that "Café" finds a tag imported as "cafe" and
+// a combining accent.
+std::string tagFoldKey(std::string_view name);
+
 } // namespace brindle

@@ -62,6 +62,22 @@ TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrder
     EXPECT_THAT(titles("tag:ZETA"), ElementsAre("a"));
 }
 
+// Tags are kept precomposed (NFC), the form in which the search program and the window name
+// them, and found in either form.
+TEST_F(NotesStoreTest, DecomposedTagsArePrecomposedAndFoundInEitherForm)
+{
+    const std::string composed = "Caf\u00e9 cr\u00e8me";
+    const std::string decomposed = "Cafe\u0301 cre\u0300me";
+    const TImportSummary summary = import("Menu.enex", {TTestNote("a", {decomposed}), TTestNote("b", {composed})});
+    EXPECT_EQ(summary.newTags, 1);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre(composed));
+    for (const std::string& name : {composed, decomposed}) {
+        EXPECT_THAT(titles("tag:\"" + name + "\""), ElementsAre("a", "b")) << name;
+        EXPECT_EQ(m_store->findNotes("alice", m_store->readNoteQuery("alice", "tag:\"" + name + "\"")).size(), 2U)
+            << name;
+    }
+}
+
 TEST_F(NotesStoreTest, ReimportingAFileReplacesItsNotebooksNotes)
 {
     import("Work.enex", {TTestNote("old 1", {"old", "kept", "only work"}), TTestNote("old 2", {"old"})});

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 
 namespace brindle::notestest {
 namespace {
+
+using ::testing::ElementsAre;
 
 unsigned permissionsOf(const std::string& path)
 {
@@ -85,6 +88,72 @@ TEST_F(NotesStoreTest, NewAccountsFollowTheLoginsRules)
     EXPECT_EQ(raisedMessage([&] { m_store->addAccount("carol", " \t "); }),
               "(TNotesStore.addAccount) Please enter a password for the account \"carol\".");
     EXPECT_EQ(m_store->accountNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
+// Accounts are made precomposed (NFC), the form the search program logs in with, so either form
+// of a name or password with a decomposed accent logs in. An account of an older store keeps the
+// name and the password hash as they were typed: the form given still logs in.
+TEST_F(NotesStoreTest, DecomposedAccentsInNamesAndPasswordsLogIn)
+{
+    const std::string composedName = "Ren\u00e9e";
+    const std::string decomposedName = "Rene\u0301e";
+    const std::string composedPassword = "caf\u00e9";
+    const std::string decomposedPassword = "cafe\u0301";
+    EXPECT_EQ(m_store->addAccount(decomposedName, decomposedPassword), composedName);
+    EXPECT_THAT(m_store->accountNames(), ElementsAre(composedName, "alice"));
+
+    char oldHash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(oldHash, decomposedPassword.data(), decomposedPassword.size(),
+                                crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    TRawConnection(storePath())
+        .exec(("INSERT INTO accounts (name, password_hash) VALUES ('old', '" + std::string(oldHash) + "')").c_str());
+    const struct
+    {
+        std::string name;
+        std::string password;
+        TLoginCheck expected;
+    } cases[] = {
+        {composedName, composedPassword, TLoginCheck::Accepted},
+        {composedName, decomposedPassword, TLoginCheck::Accepted},
+        {decomposedName, composedPassword, TLoginCheck::Accepted},
+        {decomposedName, decomposedPassword, TLoginCheck::Accepted},
+        {composedName, "cafe", TLoginCheck::WrongPassword},
+        {"old", decomposedPassword, TLoginCheck::Accepted},
+        {"old", composedPassword, TLoginCheck::WrongPassword},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_store->checkLogin(c.name, c.password), c.expected) << c.name << " " << c.password;
+
+    m_store->setCurrentAccount(decomposedName);
+    EXPECT_EQ(m_store->currentAccount(), composedName);
+    EXPECT_EQ(raisedMessage([&] { m_store->addAccount(composedName, "pw"); }),
+              "(TNotesStore.addAccount) The account \"" + composedName + "\" exists already.");
+}
+
+// Tags an older store holds with decomposed accents are precomposed at the next import, merged
+// into the precomposed tag where the account has both, and then found by their precomposed name.
+TEST_F(NotesStoreTest, ImportPrecomposesTheTagsOfOlderStores)
+{
+    import("Old.enex", {TTestNote("one", {"Caf\u00e9", "CAF\u00c9", "Zo\u00eb"}), TTestNote("two", {"Zo\u00eb"})});
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("Caf\u00e9", "Zo\u00eb"));
+    // What an older version stored: the names and keys (folded to capitals) decomposed, and a
+    // second, precomposed spelling of the first tag on note "one" as well.
+    {
+        TRawConnection old(storePath());
+        old.exec("UPDATE tags SET name = 'Cafe\u0301', fold_key = 'CAFE\u0301' WHERE name = 'Caf\u00e9'");
+        old.exec("UPDATE tags SET name = 'Zoe\u0308', fold_key = 'ZOE\u0308' WHERE name = 'Zo\u00eb'");
+        old.exec("INSERT INTO tags (account_id, name, fold_key) VALUES (1, 'CAF\u00c9', 'CAF\u00c9')");
+        old.exec("INSERT INTO note_tags SELECT n.id, t.id FROM notes n, tags t WHERE n.title = 'one' AND t.name = "
+                 "'CAF\u00c9'");
+    }
+    EXPECT_THAT(titles("tag:Caf\u00e9"), ElementsAre("one"));
+    EXPECT_THAT(titles("tag:Zo\u00eb"), ElementsAre());
+
+    EXPECT_EQ(import("New.enex", {TTestNote("three", {"caf\u00e9", "zo\u00eb"})}).newTags, 0);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("Zo\u00eb", "CAF\u00c9"));
+    EXPECT_THAT(titles("tag:Caf\u00e9"), ElementsAre("one", "three"));
+    EXPECT_THAT(titles("tag:Zo\u00eb"), ElementsAre("one", "three", "two"));
 }
 
 // An unknown name is checked against a stand-in hash, which must cost what a real one costs.
