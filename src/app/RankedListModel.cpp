@@ -120,7 +120,8 @@ void TRankedListModel::addRow(std::string_view caption, std::string_view tag)
 std::vector<double> TRankedListModel::scoreKeys() const
 {
     std::vector<double> keys(m_rows.size());
-    std::transform(m_rows.begin(), m_rows.end(), keys.begin(), [](const Row& row) { return listCellNumber(row.caption); });
+    std::transform(m_rows.begin(), m_rows.end(), keys.begin(),
+                   [](const Row& row) { return listCellNumber(row.caption); });
     return keys;
 }
 

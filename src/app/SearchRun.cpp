@@ -50,7 +50,7 @@ public:
     {
         m_window.processPendingMessages();
         if (m_latestRun != m_runNumber)
-            throw TRunOvertaken {};
+            throw TRunOvertaken{};
     }
 
 private:
@@ -110,8 +110,8 @@ std::string selectedTagStatusText(std::string_view tag)
 
 std::string fewTagsStatusText(std::size_t scoredTags)
 {
-    return std::string(scoredTags == 0 ? "No tag" : "Only one tag") + " scored "
-        + std::to_string(kSearchMinPctMaxScore) + " % or more against the search terms.";
+    return std::string(scoredTags == 0 ? "No tag" : "Only one tag") + " scored " + std::to_string(kSearchMinPctMaxScore)
+        + " % or more against the search terms.";
 }
 
 void ISearchRunWindow::showFewTagViews(const TDynamicTagViewArray&, std::int32_t, std::int32_t) { }
@@ -176,8 +176,7 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
     configureSearchScorer(*scorer);
     TOvertakingWatch status(m_window, m_latestRun, runNumber);
     doScoreTags(
-        searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer,
-        status);
+        searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer, status);
     showStatus(m_window, "Scoring operation finished.");
 
     // Written beside the old report and then put in its place, so that a failed write (a full

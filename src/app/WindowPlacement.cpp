@@ -45,7 +45,8 @@ QRect nearestArea(const QRect& frame, const QList<QRect>& areas)
 QRect boundedFrame(const TStoredFrame& stored)
 {
     constexpr qint64 kFarthest = 1 << 20;
-    const auto bounded = [](qint64 value, qint64 low, qint64 high) { return static_cast<int>(std::clamp(value, low, high)); };
+    const auto bounded
+        = [](qint64 value, qint64 low, qint64 high) { return static_cast<int>(std::clamp(value, low, high)); };
     return {bounded(stored.left, -kFarthest, kFarthest), bounded(stored.top, -kFarthest, kFarthest),
             bounded(stored.width, 1, kFarthest), bounded(stored.height, 1, kFarthest)};
 }

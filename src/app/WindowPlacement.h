@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QtGlobal>
 #include <QRect>
+#include <QtGlobal>
 
 namespace brindle {
 

@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QWindow>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QWindow>
 
 #include "app/InstalledFiles.h"
 #include "app/RankedListModel.h"
@@ -196,14 +196,11 @@ void TfrmMainSorrel::ShutDown()
 {
     if (isShutDown)
         return;
-    withClosingStep(
-        [this] {
-            saveChangedSettings();
-        },
-        [this] {
-            isStartedUp = false;
-            isShutDown = true;
-        });
+    withClosingStep([this] { saveChangedSettings(); },
+                    [this] {
+                        isStartedUp = false;
+                        isShutDown = true;
+                    });
 }
 
 void TfrmMainSorrel::saveChangedSettings()

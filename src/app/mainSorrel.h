@@ -174,7 +174,7 @@ private:
     // The status bar's one panel.
     QLabel* m_statusText = nullptr;
     // When a search last pumped the window's events.
-    static constexpr std::chrono::milliseconds kPumpInterval {40};
+    static constexpr std::chrono::milliseconds kPumpInterval{40};
     std::optional<std::chrono::steady_clock::time_point> m_lastPump;
     // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
     int m_activeSearchRuns = 0;

@@ -56,6 +56,11 @@ std::string precomposed(std::string_view text, std::string_view routine)
 std::string WideStringToString(std::u16string_view text, unsigned int codePage)
 {
     checkCodePage("WideStringToString", codePage);
+    return precomposed(utf16ToUtf8AsTyped(text), "WideStringToString");
+}
+
+std::string utf16ToUtf8AsTyped(std::u16string_view text)
+{
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -69,7 +74,7 @@ std::string WideStringToString(std::u16string_view text, unsigned int codePage)
             appendUtf8(result, unit);
         }
     }
-    return precomposed(result, "WideStringToString");
+    return result;
 }
 
 std::string precomposedUtf8(std::string_view text)

@@ -16,6 +16,10 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
 // default character '?'. Any other code page raises an EBrindleError.
 std::string WideStringToString(std::u16string_view text, unsigned int codePage);
 
+// UTF-16 to UTF-8 with every character as it came, composite ones too: for a password, whose
+// stored hash may have been made from either form. Lone surrogates become '?'.
+std::string utf16ToUtf8AsTyped(std::u16string_view text);
+
 // The UTF-8 text in Unicode NFC, as WideStringToString gives it: "e" and a combining acute accent
 // become "é". Text that is not valid UTF-8 comes back unchanged.
 std::string precomposedUtf8(std::string_view text);

@@ -95,8 +95,10 @@ private:
 class TSecretText
 {
 public:
+    // The password reaches the store in the form it was typed: the store checks it as it is and
+    // precomposed, so that accounts hashed from either form log in.
     explicit TSecretText(const std::u16string& text)
-        : m_text(WideStringToString(text, kCodePageUtf8))
+        : m_text(utf16ToUtf8AsTyped(text))
     {
     }
     ~TSecretText() { sodium_memzero(m_text.data(), m_text.size()); }

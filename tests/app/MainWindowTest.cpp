@@ -393,7 +393,8 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
     std::sort(cloudTags.begin(), cloudTags.end());
     std::sort(gardenTags.begin(), gardenTags.end());
     EXPECT_EQ(cloudTags, gardenTags);
-    EXPECT_EQ(loadStringFromFile(getAppDataDir_local("scores", "") + "SoftTags.txt").find("obotics"), std::string::npos);
+    EXPECT_EQ(loadStringFromFile(getAppDataDir_local("scores", "") + "SoftTags.txt").find("obotics"),
+              std::string::npos);
     EXPECT_FALSE(window.ledSearching->Enabled());
     EXPECT_FALSE(window.ledSearching->Blink());
 }
@@ -439,7 +440,8 @@ TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
     search({"robotics", "garden"});
     QHeaderView* header = window.listTags->header();
     const auto clickHeading = [&](int column) {
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     const auto columnTexts = [&](int column) {

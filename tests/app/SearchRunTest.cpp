@@ -387,13 +387,17 @@ TEST_F(SearchRunTest, FewerThanTwoScoredTagsStillReplaceBothViews)
         m_window.log.clear();
         m_window.edits[TSearchEdit::sourceTag1] = c.term;
         m_run.cmdSearchClick();
-        std::vector<std::string> steps
-            = {"indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
-               "status Sorted scores retrieved.", "list begin", "list clear"};
+        std::vector<std::string> steps = {"indicator on",
+                                          "status Scoring operation finished.",
+                                          "status Scores dumped to file.",
+                                          "status Sorted scores retrieved.",
+                                          "list begin",
+                                          "list clear"};
         if (!c.rows.empty())
             steps.insert(steps.end(), {"select 0", "status Currently selected tag: GARDENING"});
-        steps.insert(steps.end(), {"list end", c.status, "viewer few " + std::to_string(c.rows.size()) + " 965x457",
-                                   "viewer start", "indicator off"});
+        steps.insert(steps.end(),
+                     {"list end", c.status, "viewer few " + std::to_string(c.rows.size()) + " 965x457", "viewer start",
+                      "indicator off"});
         EXPECT_THAT(m_window.steps(), ElementsAreArray(steps));
         EXPECT_EQ(rowTags(), c.rows);
         EXPECT_TRUE(fs::exists(reportPath()));

@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <sodium.h>
+#include <sqlite3.h>
 
 #include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
@@ -103,6 +105,21 @@ TEST_F(LocalClientTest, DecomposedAccentsLogInAndFindTheirNotes)
     TNotesStore store(TNotesStore::defaultPath());
     const std::string account = store.currentAccount().value();
     EXPECT_EQ(store.findNotes(account, store.readNoteQuery(account, "tag:\"Caf\u00e9\"")).size(), 1U);
+
+    // An older store hashed the password as it was typed, decomposed: typed so, it still logs in.
+    char oldHash[crypto_pwhash_STRBYTES];
+    const std::string decomposed = "cafe\u0301";
+    ASSERT_EQ(crypto_pwhash_str(oldHash, decomposed.data(), decomposed.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(TNotesStore::defaultPath().c_str(), &db), SQLITE_OK);
+    const std::string insert
+        = "INSERT INTO accounts (name, password_hash) VALUES ('old', '" + std::string(oldHash) + "')";
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    TLocalClientAutomation client(TNotesStore::defaultPath());
+    client.Login(u"old", u"cafe\u0301", 0);
 }
 
 TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
