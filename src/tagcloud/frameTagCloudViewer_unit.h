@@ -70,7 +70,7 @@ public:
     // sets the motion light blinking.
     void showTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
 
-    // The text element nearest the viewer, or none before any load.
+    // The text element nearest the viewer, or none while the sphere is empty.
     TTagCloudElement_text* getTagThatIsClosest();
 
     void stopSphere();
