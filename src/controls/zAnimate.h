@@ -95,6 +95,7 @@ public:
     void SetMultipleLines(bool multipleLines);
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool wordWrap);
+    // Centre and bottom place a single-line caption; with MultipleLines it starts at the top.
     zbHorzAlign HorzAlign() const { return m_horzAlign; }
     void SetHorzAlign(zbHorzAlign align);
     TzcDefLook DefaultLook() const { return m_defaultLook; }

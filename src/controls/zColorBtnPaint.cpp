@@ -54,10 +54,15 @@ void TzColorBtn::paintBevel(QImage& image, std::int32_t d) const
     drawPolyline(image, {{wm - d, -d}, {wm - d, hm - d}, {d, hm - d}}, m_down ? light : black);
 }
 
+// Centring and bottom placement are single-line placements: a caption of several lines
+// starts at the top whatever HorzAlign says.
 int TzColorBtn::captionFlags() const
 {
     int flags = Qt::TextShowMnemonic;
     flags |= static_cast<int>(m_alignment & Qt::AlignHorizontal_Mask);
+    if (m_multipleLines)
+        return flags | Qt::AlignTop | (m_wordWrap ? Qt::TextWordWrap : 0);
+    flags |= Qt::TextSingleLine;
     switch (m_horzAlign) {
     case zbha_Center:
         flags |= Qt::AlignVCenter;
@@ -69,10 +74,6 @@ int TzColorBtn::captionFlags() const
         flags |= Qt::AlignBottom;
         break;
     }
-    if (!m_multipleLines)
-        flags |= Qt::TextSingleLine;
-    else if (m_wordWrap)
-        flags |= Qt::TextWordWrap;
     return flags;
 }
 

@@ -50,7 +50,10 @@ const QImage& steelTile()
     return tile;
 }
 
-// The sizes every drawing step is made of: F grows with the width alone, in steps of 17 pixels.
+// The sizes every drawing step is made of, in the picture's own pixels. F grows with the
+// control's width alone, in steps of 17 pixels; a picture drawn for a screen with `scale`
+// device pixels to a pixel has everything `scale` times as large, F included, so that it
+// looks the same there, only sharper.
 struct TLedMetrics
 {
     int w;
@@ -60,12 +63,19 @@ struct TLedMetrics
     int cx;
     int cy;
 
-    static TLedMetrics of(int width, int height)
+    static TLedMetrics of(QSize pixels, int logicalWidth, qreal scale)
     {
-        const int f = std::clamp(width / 17, 1, 6);
-        return {width, height, f, std::max(f / 2, 1), width / 2, height / 2};
+        const int f = std::max(qRound(std::clamp(logicalWidth / 17, 1, 6) * scale), 1);
+        return {pixels.width(), pixels.height(), f, std::max(f / 2, 1), pixels.width() / 2, pixels.height() / 2};
     }
 };
+
+// The steel tile enlarged to whole device pixels, so that its dots keep their size.
+QImage scaledTile(const QImage& tile, qreal scale)
+{
+    const int factor = std::max(qRound(scale), 1);
+    return factor == 1 ? tile : tile.scaled(tile.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 using TBox = TLedRaster::TBox;
 
@@ -258,21 +268,17 @@ QRgb TzLed::backgroundColor() const
     return owner->palette().color(QPalette::Window).rgb();
 }
 
-QImage TzLed::drawLedImage()
+QImage TzLed::drawLedImage(qreal scale)
 {
-    return drawLedImage(size());
-}
-
-QImage TzLed::drawLedImage(const QSize& pixels)
-{
-    QImage image(pixels, QImage::Format_RGB32);
+    QImage image((QSizeF(size()) * scale).toSize(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const TLedMetrics metrics = TLedMetrics::of(pixels.width(), pixels.height());
+    image.setDevicePixelRatio(scale);
+    const TLedMetrics metrics = TLedMetrics::of(image.size(), width(), scale);
     const QRgb light = lightColor();
     TLedRaster raster(image);
     if (m_steelLook) {
-        raster.fillBoxTiled({0, 0, metrics.w, metrics.h}, steelTile());
+        raster.fillBoxTiled({0, 0, metrics.w, metrics.h}, scaledTile(steelTile(), scale));
     } else {
         raster.setBrush(backgroundColor());
         raster.fillBox({0, 0, metrics.w, metrics.h});
@@ -295,14 +301,12 @@ QImage TzLed::drawLedImage(const QSize& pixels)
 
 void TzLed::Paint()
 {
-    // On a screen with more device pixels than pixels the light is drawn at the device's size,
-    // as a larger LED, so that it stays sharp.
-    const qreal ratio = devicePixelRatioF();
-    QImage image = drawLedImage((QSizeF(size()) * ratio).toSize());
-    image.setDevicePixelRatio(ratio);
+    // On a screen with more device pixels than pixels the light is drawn at the device's
+    // resolution, so that it stays sharp. The ratio is the painted device's: a widget rendered
+    // into an image takes the image's.
     {
         QPainter painter(this);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, 0, drawLedImage(painter.device()->devicePixelRatioF()));
     }
     emit OnPaint();
 }

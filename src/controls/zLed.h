@@ -83,11 +83,11 @@ public:
     zcGetColor OnGetOnColor;
     zcGetColor OnGetOffColor;
 
-    // The LED's picture at its current size and state, as Paint copies it to the screen. Calls
-    // OnGetOnColor or OnGetOffColor for an lctUser light.
-    QImage drawLedImage();
-    // The same picture drawn for a light of `pixels` device pixels.
-    QImage drawLedImage(const QSize& pixels);
+    // The LED's picture at its current size and state, as Paint copies it to the screen, drawn
+    // with `scale` device pixels to a pixel (the image carries that ratio). The scale factor F
+    // follows the width in pixels, not in device pixels: at scale 2 every line is twice as
+    // wide. Calls OnGetOnColor or OnGetOffColor for an lctUser light.
+    QImage drawLedImage(qreal scale = 1.0);
 
     // Draws drawLedImage() on the widget and fires OnPaint; only valid inside a paint event.
     virtual void Paint();

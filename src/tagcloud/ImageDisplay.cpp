@@ -32,6 +32,12 @@ void TImageDisplay::paintEvent(QPaintEvent*)
     }
 }
 
+void TImageDisplay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
 void TImageDisplay::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();

@@ -25,9 +25,12 @@ signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void keyPressed(int key, Qt::KeyboardModifiers shift);
+    // The display has a new size; its picture is still the old one.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

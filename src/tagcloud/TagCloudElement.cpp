@@ -337,7 +337,7 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
 
 // The box of the last draw's size around where the element is now, with a margin on the left
 // and top only, kept inside the canvas.
-void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjectionArea& area)
+QRect TTagCloudElement_text::getHighlightBox(const QSize& canvas, const TProjectionArea& area) const
 {
     const std::int32_t halfW = drawnArea.Width / 2;
     const std::int32_t halfH = drawnArea.Height / 2;
@@ -346,8 +346,14 @@ void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjection
     const std::int32_t top = std::max(checkedSub(truncToInt32(s.Y - halfH), kHighlightMargin), 0);
     const std::int32_t right = std::min(truncToInt32(halfW + s.X), canvas.width());
     const std::int32_t bottom = std::min(truncToInt32(halfH + s.Y), canvas.height());
-    lastHighlightRect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    drawFocusRect(canvas, left, top, right, bottom);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjectionArea& area)
+{
+    lastHighlightRect = getHighlightBox(canvas.size(), area);
+    drawFocusRect(canvas, lastHighlightRect.left(), lastHighlightRect.top(), lastHighlightRect.right() + 1,
+                  lastHighlightRect.bottom() + 1);
 }
 
 void TTagCloudElement_text::setCanvasFont(const QString& face, std::int32_t cellHeight)

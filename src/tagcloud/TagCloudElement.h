@@ -83,6 +83,8 @@ public:
     // Boxes the element inside the canvas's own extent, taken as the projection area.
     void DrawHighlightBox(QImage& canvas) override;
     void DrawHighlightBox(QImage& canvas, const TProjectionArea& area) override;
+    // The outline DrawHighlightBox would draw on a canvas of that size, without drawing it.
+    QRect getHighlightBox(const QSize& canvas, const TProjectionArea& area) const;
     // "(x, y, z) - X Y Z" with three decimals each.
     std::string getLogLine() const override;
 

@@ -23,6 +23,7 @@
 
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
+#include "common/gui/FocusRect.h"
 #include "common/gui/QtBridge.h"
 #include "common/gui/WindowMessages.h"
 #include "controls/zLed.h"
@@ -43,6 +44,8 @@ constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
 constexpr int kBottomPanelHeight = 25;
 constexpr int kMotionPanelWidth = 89;
 constexpr QPoint kFakeCursorPlace{104, 96};
+// Where a tag shown alone stands: straight in front of the viewer.
+constexpr CVX_Vec3D kFrontOfTheSphere{0.0L, 0.0L, -1.0L};
 constexpr char kMotionHint[]
     = "If this light is not blinking, then the ball is frozen until you click the mouse on it.";
 
@@ -177,12 +180,11 @@ void TframeTagCloudViewer::buildLayout()
     pnlMotion->setFixedWidth(kMotionPanelWidth);
     lblMotion = named(new QLabel(QStringLiteral("MOTION"), pnlMotion), "lblMotion");
     lblMotion->move(8, 4);
-    lblMotion->setStyleSheet(QStringLiteral("color: green"));
-    lblMotion->setToolTip(QString::fromLatin1(kMotionHint));
+    // Named, so that the green reaches the label's text and not the tool tip it shows.
+    lblMotion->setStyleSheet(QStringLiteral("QLabel#lblMotion { color: green; }"));
     ledMotion = named(new TzLed(pnlMotion), "ledMotion");
     ledMotion->WriteLedColor(lctGreen);
     ledMotion->setGeometry(64, 4, 17, 17);
-    ledMotion->setToolTip(QString::fromLatin1(kMotionHint));
     bottomLayout->addWidget(pnlMotion);
     StatusBar1 = named(new QStatusBar(pnlBottom), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -200,6 +202,13 @@ void TframeTagCloudViewer::buildLayout()
     connect(imgDisplay, &TImageDisplay::mousePressed, this, &TframeTagCloudViewer::imgDisplayMouseDown);
     connect(imgDisplay, &TImageDisplay::mouseReleased, this, &TframeTagCloudViewer::imgDisplayMouseUp);
     connect(imgDisplay, &TImageDisplay::keyPressed, this, &TframeTagCloudViewer::imgDisplayKeyDown);
+    connect(imgDisplay, &TImageDisplay::resized, this, &TframeTagCloudViewer::followDisplaySize);
+}
+
+void TframeTagCloudViewer::attachHints()
+{
+    ledMotion->setToolTip(QString::fromLatin1(kMotionHint));
+    lblMotion->setToolTip(QString::fromLatin1(kMotionHint));
 }
 
 // ---- Loading and sizing ----
@@ -221,12 +230,41 @@ void TframeTagCloudViewer::loadTagCloudViewer(const TDynamicStringArray& tags, s
     loadTagCloudViewer(views, width, height);
 }
 
+void TframeTagCloudViewer::showTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
+{
+    if (tagViews.size() >= 2) {
+        loadTagCloudViewer(tagViews, width, height);
+        return;
+    }
+    checkLoadSize(width, height);
+    releaseElements();
+    if (tagViews.empty()) {
+        resizeSphere();
+        displayStatusMessage("");
+        imgDisplay->setAccessibleDescription(QString());
+        imgDisplay->update();
+        startAnimation();
+        return;
+    }
+    placeElements(tagViews, width, {kFrontOfTheSphere});
+    // A load sizes the sphere only for two or more tags; one alone needs the room as much.
+    sphereWidth = calcSphereWidth(kWorkspaceSize);
+}
+
 void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width,
                                                 std::int32_t height)
 {
     if (tagViews.size() < 2)
         throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
                             "There are less than 2 tags in the tag views array.");
+    checkLoadSize(width, height);
+    // From here a failure leaves the viewer empty, never half loaded.
+    releaseElements();
+    placeElements(tagViews, width, spherePoints(tagViews.size()));
+}
+
+void TframeTagCloudViewer::checkLoadSize(std::int32_t width, std::int32_t height) const
+{
     if (width == -1 && height != -1)
         throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
                             "There tag cloud viewer width is -1 but the "
@@ -235,18 +273,25 @@ void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagV
         throw EBrindleError("TframeTagCloudViewer.doLoadTagCloudViewer",
                             "There tag cloud viewer height is -1 but the "
                             "width is not.  This combination of values is not supported.");
+}
 
-    // From here a failure leaves the viewer empty, never half loaded.
-    releaseElements();
+TDynamicCVXVec3DRealArray TframeTagCloudViewer::spherePoints(std::size_t count) const
+{
     TDynamicCVXVec3DRealArray points;
-    const TCalcEntropicSphere3DPoints generator(checkedInt32(tagViews.size()));
+    const TCalcEntropicSphere3DPoints generator(checkedInt32(count));
     if (m_pointSeed) {
         std::mt19937 seeded(*m_pointSeed);
         generator.getAryPoints3D_Raw(points, seeded);
     } else {
         generator.getAryPoints3D_Raw(points);
     }
+    return points;
+}
 
+// One element per view, at the point of the same index, all with the smallest base height.
+void TframeTagCloudViewer::placeElements(const TDynamicTagViewArray& tagViews, std::int32_t width,
+                                         const TDynamicCVXVec3DRealArray& points)
+{
     TDynamicTagCloudElementArray elements;
     elements.reserve(tagViews.size());
     for (std::size_t i = 0; i < tagViews.size(); ++i) {
@@ -268,6 +313,11 @@ void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagV
         static_cast<TTagCloudElement_text*>(element)->setFontHeightInPixels(smallest);
 
     resizeSphere();
+    startAnimation();
+}
+
+void TframeTagCloudViewer::startAnimation()
+{
     timUpdateTagCloudViewer->start();
     isFrozen = false;
     turnOnMotionIndicator();
@@ -277,6 +327,8 @@ void TframeTagCloudViewer::releaseElements()
 {
     sortList.clear();
     tagCloudElements.clear();
+    m_workspaceHasFrame = false;
+    m_highlightBox = QRect();
 }
 
 TTagCloudElement_text& TframeTagCloudViewer::getWidestTag()
@@ -305,10 +357,30 @@ std::int32_t TframeTagCloudViewer::calcSphereWidth(std::int32_t w)
 
 void TframeTagCloudViewer::resizeSphere()
 {
-    imgDisplay->picture() = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
-    imgDisplay->picture().fill(Qt::white);
+    resizePicture();
     if (tagCloudElements.size() >= 2)
         sphereWidth = calcSphereWidth(kWorkspaceSize);
+}
+
+void TframeTagCloudViewer::resizePicture()
+{
+    imgDisplay->picture() = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    imgDisplay->picture().fill(Qt::white);
+}
+
+// The sphere itself lives in the workspace, which does not change with the display: a new
+// picture of the display's size shows the last frame scaled anew, with the sphere as it stood,
+// also while frozen. A frame being composed shows itself when it ends.
+void TframeTagCloudViewer::followDisplaySize()
+{
+    if (imgDisplay->picture().size() == imgDisplay->pixelSize())
+        return;
+    resizePicture();
+    if (m_workspaceHasFrame && !isUpdating) {
+        scaleWorkspace();
+        repaintSphere();
+    }
+    imgDisplay->update();
 }
 
 // ---- Small state operations ----
@@ -536,6 +608,7 @@ TProjectionArea TframeTagCloudViewer::projectionArea() const
 void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
 {
     const TProjectionArea area = projectionArea();
+    m_workspaceHasFrame = false;
     clearWorkspace();
     if (tagCloudElements.empty()) {
         m_workspaceUnknown = false;
@@ -557,12 +630,11 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
     if (index < 0)
         throw EBrindleError("TForm1.updateTagCloud", "The index of the closest tag cloud element was negative.");
     auto* front = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
-    if (highlightMaxAngle >= std::fabs(angle)) {
-        tagCloudElements[static_cast<std::size_t>(index)]->DrawHighlightBox(workspaceBitmap, area);
-        if (front)
-            m_drawnRegion += front->getLastHighlightRect();
-    }
+    m_highlightBox = front && highlightMaxAngle >= std::fabs(angle)
+        ? front->getHighlightBox(workspaceBitmap.size(), area)
+        : QRect();
     m_workspaceUnknown = false;
+    m_workspaceHasFrame = true;
     renderSphere();
     if (front)
         showSelectedTag(*front);
@@ -683,8 +755,36 @@ void TframeTagCloudViewer::renderSphere()
         preRenderBitmap = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
     if (!imgDisplay->pixelSize().isEmpty() && preRenderBitmap.isNull())
         throw EBrindleError("TframeTagCloudViewer.renderSphere", "The pre-render bitmap is unassigned.");
-    draftResample(workspaceBitmap, preRenderBitmap);
+    scaleWorkspace();
     postRefreshMessage();
+}
+
+void TframeTagCloudViewer::scaleWorkspace()
+{
+    if (preRenderBitmap.size() != imgDisplay->pixelSize())
+        preRenderBitmap = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    draftResample(workspaceBitmap, preRenderBitmap);
+    drawHighlightBoxOnDisplay();
+}
+
+// The box's edges fall where the scaling puts the workspace's pixels; its dots are one display
+// pixel each, so no frame and no display size can lose a line of it.
+void TframeTagCloudViewer::drawHighlightBoxOnDisplay()
+{
+    if (m_highlightBox.isEmpty() || preRenderBitmap.isNull())
+        return;
+    const auto scaled = [](int value, int from, int to) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * to / from);
+    };
+    const int sw = workspaceBitmap.width();
+    const int sh = workspaceBitmap.height();
+    const int dw = preRenderBitmap.width();
+    const int dh = preRenderBitmap.height();
+    const std::int32_t left = scaled(m_highlightBox.left(), sw, dw);
+    const std::int32_t top = scaled(m_highlightBox.top(), sh, dh);
+    const std::int32_t right = std::max(scaled(m_highlightBox.right() + 1, sw, dw), left + 1);
+    const std::int32_t bottom = std::max(scaled(m_highlightBox.bottom() + 1, sh, dh), top + 1);
+    drawFocusRect(preRenderBitmap, left, top, right, bottom);
 }
 
 // A lost refresh needs no report: the next frame posts another.
@@ -708,24 +808,22 @@ void TframeTagCloudViewer::WMRefresh()
     imgDisplay->repaint();
 }
 
-// A plain pixel copy into the display's picture, clipped to the picture, which keeps the
-// size the last load gave it.
+// A plain pixel copy into the display's picture, which follows the display's size.
 void TframeTagCloudViewer::repaintSphere()
 {
     if (isUpdating) {
         qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
         return;
     }
-    if (preRenderBitmap.size() != imgDisplay->pixelSize())
+    if (preRenderBitmap.isNull() || preRenderBitmap.size() != imgDisplay->pixelSize())
         return;
+    if (imgDisplay->picture().size() != preRenderBitmap.size())
+        resizePicture();
     QImage& picture = imgDisplay->picture();
-    if (picture.isNull() || preRenderBitmap.isNull())
-        return;
     if (picture.format() != preRenderBitmap.format())
         throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
-    const int rows = std::min(picture.height(), preRenderBitmap.height());
-    const auto bytes = static_cast<std::size_t>(std::min(picture.width(), preRenderBitmap.width())) * sizeof(QRgb);
-    for (int y = 0; y < rows; ++y)
+    const auto bytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
+    for (int y = 0; y < picture.height(); ++y)
         std::memcpy(picture.scanLine(y), preRenderBitmap.constScanLine(y), bytes);
 }
 

@@ -32,10 +32,11 @@ class TzLed;
 // arrow keys) and drawn every 50 ms with the tag nearest the viewer in red, boxed and named in
 // the status bar.
 //
-// A frame is composed on a 1600 x 1600 workspace, scaled to the display and handed to the
-// screen through a posted refresh message. Each frame clears only what the last one drew and
-// each element renders only the part of its bitmap that it blends: the picture is the same as
-// with the full steps (setFullRedraw), which tests compare.
+// A frame is composed on a 1600 x 1600 workspace, scaled to the display (the front tag's box
+// is drawn after that, at the display's resolution) and handed to the screen through a posted
+// refresh message. A resized display shows the last frame at its new size at once. Each frame clears only what the last
+// one drew and each element renders only the part of its bitmap that it blends: the picture is the same as with the
+// full steps (setFullRedraw), which tests compare.
 class TframeTagCloudViewer : public TFrame
 {
     Q_OBJECT
@@ -57,14 +58,28 @@ public:
     void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
     // The tags in black Arial.
     void loadTagCloudViewer(const TDynamicStringArray& tags, std::int32_t width, std::int32_t height);
+    // Shows what a search found, however many tag views that is; the caller then sets
+    // isTagCloudLoaded as after a load.
+    // - Two or more: exactly loadTagCloudViewer.
+    // - One: that tag alone at the front of the sphere, drawn as the front tag (red, boxed,
+    //   named in the status bar) and returned by getTagThatIsClosest.
+    // - None: an empty sphere: no elements, a white picture, an empty status bar, and
+    //   getTagThatIsClosest returns none.
+    // The width and height are checked as loadTagCloudViewer checks them, and its failures
+    // leave the viewer as a load's do. Like a load it starts the timer, unfreezes the sphere and
+    // sets the motion light blinking.
+    void showTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
 
-    // The text element nearest the viewer, or none before any load.
+    // The text element nearest the viewer, or none while the sphere is empty.
     TTagCloudElement_text* getTagThatIsClosest();
 
     void stopSphere();
     void turnOnMotionIndicator();
     void turnOffMotionIndicator();
     void setIsFakeCursorShowing(bool b);
+    // Gives the motion light and its label their hint; the main window calls it when it
+    // switches its hints on. Before that they have none.
+    void attachHints();
     // Whether the pointer is over the control, its right and bottom edges excluded.
     static bool IsMouseOverControl(const QWidget* control);
     void resizeSphere();
@@ -106,6 +121,8 @@ public:
     const std::vector<TTagCloudElement*>& getSortList() const { return sortList; }
     const QImage& getWorkspaceBitmap() const { return workspaceBitmap; }
     const QImage& getPreRenderBitmap() const { return preRenderBitmap; }
+    // The front tag's box in the last frame, in workspace pixels; empty when it was not boxed.
+    const QRect& getHighlightBox() const { return m_highlightBox; }
     // The workspace pixels drawn since the last clear: all the next frame clears.
     const QRegion& getDrawnRegion() const { return m_drawnRegion; }
     TTagCloudElement_text& getWidestTag();
@@ -138,7 +155,16 @@ protected:
 private:
     void buildLayout();
     void doLoadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
+    void checkLoadSize(std::int32_t width, std::int32_t height) const;
+    TDynamicCVXVec3DRealArray spherePoints(std::size_t count) const;
+    void placeElements(const TDynamicTagViewArray& tagViews, std::int32_t width,
+                       const TDynamicCVXVec3DRealArray& points);
+    void startAnimation();
     void releaseElements();
+    void resizePicture();
+    void followDisplaySize();
+    void scaleWorkspace();
+    void drawHighlightBoxOnDisplay();
     void composeFrame(long double dX, long double dY);
     void clearWorkspace();
     void drawCenterMarker(const TProjectionArea& area);
@@ -171,6 +197,12 @@ private:
     // frame has been composed to its end.
     QRegion m_drawnRegion;
     bool m_workspaceUnknown = true;
+    // The workspace holds a whole frame of the present elements, which a resized display can
+    // show again at its new size.
+    bool m_workspaceHasFrame = false;
+    // The front tag's dotted box is drawn after scaling, at the display's resolution, so that
+    // its one-pixel lines survive any shrinking; here it is kept in workspace pixels.
+    QRect m_highlightBox;
     // The message of the last frame that failed; a frame failing the same way again is not
     // reported again (a clock that went back fails every tick until it catches up).
     std::string m_lastFrameFailure;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,50 @@ TEST(GradientFace, PaintingAFaceThatRaisesRaisesAgainFromTheEventLoop)
 }
 
 // ---- The bevel ----
+
+// The first and last rows holding dark caption pixels.
+std::pair<int, int> captionRows(const QImage& face)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (qGray(face.pixel(x, y)) < 128) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    return {first, last};
+}
+
+// Centring and bottom placement apply to a single-line caption only: a caption that may have
+// several lines starts at the top, as zbha_Top places it, whether it has one line or two.
+TEST(ButtonCaption, OnlyASingleLineCaptionIsCentredOrPutAtTheBottom)
+{
+    const auto rows = [](bool multipleLines, zbHorzAlign align, const QString& caption) {
+        TzGradBtn button;
+        button.resize(120, 80);
+        button.SetFlat(true);
+        button.SetEndColor(button.Color());
+        button.SetMultipleLines(multipleLines);
+        button.SetHorzAlign(align);
+        button.SetCaption(caption);
+        return captionRows(button.PaintImage());
+    };
+    const QString twoLines = QStringLiteral("ONE\nTWO");
+    const QString oneLine = QStringLiteral("ONE");
+    const auto top = rows(true, zbha_Top, twoLines);
+    ASSERT_GE(top.first, 5);
+    ASSERT_LT(top.first, 12);
+    for (const zbHorzAlign align : {zbha_Center, zbha_Bottom}) {
+        EXPECT_EQ(rows(true, align, twoLines), top) << "align " << align;
+        EXPECT_EQ(rows(true, align, oneLine).first, top.first) << "align " << align;
+    }
+    const auto single = rows(false, zbha_Top, oneLine);
+    EXPECT_EQ(single.first, top.first);
+    const auto centred = rows(false, zbha_Center, oneLine);
+    EXPECT_NEAR(centred.first + centred.second, 80 - 1, 3);
+    EXPECT_GT(rows(false, zbha_Bottom, oneLine).first, centred.first + 10);
+}
 
 constexpr TColor kFace = 0x00AA00;
 constexpr TColor kLight = 0x40C0FF;

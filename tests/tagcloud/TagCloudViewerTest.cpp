@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
@@ -64,6 +67,23 @@ bool isBluish(QRgb p)
     return qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
 }
 
+bool isGreenish(QRgb p)
+{
+    return qGreen(p) - std::max(qRed(p), qBlue(p)) > 60;
+}
+
+bool isDark(QRgb p)
+{
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) < 80;
+}
+
+bool isWhite(const QImage& image)
+{
+    QImage white(image.size(), image.format());
+    white.fill(Qt::white);
+    return image == white;
+}
+
 int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
 {
     int count = 0;
@@ -72,6 +92,13 @@ int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
         for (int x = inside.left(); x <= inside.right(); ++x)
             count += test(image.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+// How many pixels of the line from `from` to `to` (inclusive, along one axis) are dark.
+int darkPixelsOnLine(const QImage& image, QPoint from, QPoint to)
+{
+    const QRect line = QRect(from, to).normalized();
+    return countPixels(image, line, isDark);
 }
 
 // A viewer shown offscreen with its display at the main window's size, a clock the test moves,
@@ -109,6 +136,13 @@ protected:
     void load(const TDynamicTagViewArray& tagViews)
     {
         viewer->loadTagCloudViewer(tagViews, viewer->width(), viewer->height());
+        viewer->isTagCloudLoaded = true;
+    }
+
+    // As the search run shows what it found.
+    void show(const TDynamicTagViewArray& tagViews)
+    {
+        viewer->showTagViews(tagViews, viewer->width(), viewer->height());
         viewer->isTagCloudLoaded = true;
     }
 
@@ -253,6 +287,107 @@ TEST_F(ViewerTest, EqualWidestTagsKeepTheFirstAndASecondLoadReplacesTheFirst)
     EXPECT_EQ(element(0).getTextBitmap().width(), 457);
 }
 
+TEST_F(ViewerTest, ShowingOneTagPutsItAloneAtTheFrontAndShowingNoneEmptiesTheSphere)
+{
+    show(views({"alpha", "beta", "gamma"}));
+    ASSERT_EQ(viewer->getTagCloudElements().size(), 3u);
+    frame();
+    frame();
+
+    show(views({"robotics"}));
+    ASSERT_EQ(viewer->getTagCloudElements().size(), 1u);
+    ASSERT_EQ(viewer->getSortList().size(), 1u);
+    EXPECT_EQ(element(0).getCurrentLoc3D(), (CVX_Vec3D{0.0L, 0.0L, -1.0L}));
+    EXPECT_EQ(viewer->getSphereWidth(), 1600 - element(0).getTextOutWidthAtZ(0.0L));
+    EXPECT_TRUE(viewer->timUpdateTagCloudViewer->isActive());
+    EXPECT_TRUE(viewer->ledMotion->Blink());
+    frame();
+    EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
+    EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
+    EXPECT_FALSE(viewer->getHighlightBox().isEmpty());
+    const QImage& picture = viewer->imgDisplay->picture();
+    EXPECT_GT(countPixels(picture, picture.rect(), isReddish), 10);
+    EXPECT_EQ(countPixels(picture, picture.rect(), isBluish), 0);
+    // A single tag turns like any other.
+    viewer->setAngularVelocityRightToLeft(10);
+    EXPECT_EQ(raisedMessage([&] { frame(); }), "");
+    EXPECT_LT(element(0).getCurrentLoc3D().X, 0.0L);
+
+    show({});
+    EXPECT_TRUE(viewer->getTagCloudElements().empty());
+    EXPECT_TRUE(viewer->getSortList().empty());
+    EXPECT_EQ(viewer->getTagThatIsClosest(), nullptr);
+    EXPECT_TRUE(viewer->StatusBar1->currentMessage().isEmpty());
+    EXPECT_EQ(viewer->imgDisplay->picture().size(), QSize(kDisplayWidth, kDisplayHeight));
+    EXPECT_TRUE(isWhite(viewer->imgDisplay->picture()));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(raisedMessage([&] {
+                      advance(50);
+                      viewer->timUpdateTagCloudViewerTimer();
+                      QCoreApplication::sendPostedEvents(viewer.get());
+                  }),
+                  "");
+    }
+    EXPECT_TRUE(isWhite(viewer->imgDisplay->picture()));
+    setDisplaySize(500, 300);
+    EXPECT_TRUE(isWhite(viewer->imgDisplay->picture()));
+}
+
+TEST_F(ViewerTest, ShowingFewerThanTwoTagsChecksTheSizeAsALoadDoes)
+{
+    load(views({"alpha", "beta"}));
+    const TTagCloudElement* first = viewer->getTagCloudElements()[0].get();
+    const std::string prefix = "(TframeTagCloudViewer.doLoadTagCloudViewer) There tag cloud viewer ";
+    struct Case
+    {
+        TDynamicTagViewArray tagViews;
+        std::int32_t width;
+        std::int32_t height;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {views({"alone"}), -1, 300,
+         prefix + "width is -1 but the height is not.  This combination of values is not supported."},
+        {{}, 300, -1, prefix + "height is -1 but the width is not.  This combination of values is not supported."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(raisedMessage([&] { viewer->showTagViews(c.tagViews, c.width, c.height); }), c.message);
+        ASSERT_EQ(viewer->getTagCloudElements().size(), 2u);
+        EXPECT_EQ(viewer->getTagCloudElements()[0].get(), first);
+    }
+    EXPECT_EQ(raisedMessage([&] { viewer->showTagViews(views({"alone"}), 199, 400); }),
+              "(TTagCloudElement_text.Create) The display width is too small: 199 .");
+    EXPECT_TRUE(viewer->getTagCloudElements().empty());
+}
+
+TEST_F(ViewerTest, HintsComeWhenAttachedAndTheToolTipKeepsTheSystemsColours)
+{
+    const QString hint
+        = QStringLiteral("If this light is not blinking, then the ball is frozen until you click the mouse on it.");
+    EXPECT_TRUE(viewer->ledMotion->toolTip().isEmpty());
+    EXPECT_TRUE(viewer->lblMotion->toolTip().isEmpty());
+    viewer->attachHints();
+    EXPECT_EQ(viewer->ledMotion->toolTip(), hint);
+    EXPECT_EQ(viewer->lblMotion->toolTip(), hint);
+
+    const QImage label = viewer->lblMotion->grab().toImage();
+    EXPECT_GT(countPixels(label, label.rect(), isGreenish), 5);
+
+    const QPoint inside(2, 2);
+    QHelpEvent help(QEvent::ToolTip, inside, viewer->lblMotion->mapToGlobal(inside));
+    QApplication::sendEvent(viewer->lblMotion, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(tip)->text(), hint);
+    EXPECT_EQ(tip->palette().color(tip->foregroundRole()), QToolTip::palette().color(QPalette::ToolTipText));
+    const QImage shown = tip->grab().toImage();
+    EXPECT_EQ(countPixels(shown, shown.rect(), isGreenish), 0);
+    QToolTip::hideText();
+}
+
 TEST_F(ViewerTest, FrameStateOperations)
 {
     EXPECT_TRUE(viewer->imgCursorFake->isHidden());
@@ -333,13 +468,13 @@ TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
     EXPECT_GT(countPixels(workspace, back, isBluish), 10);
     EXPECT_EQ(element(0).getFontColor(), clBlue);
 
-    // The dotted box: every other pixel of its outline inverted, black over the white margin.
-    const QRect box = element(0).getLastHighlightRect();
+    // The box goes round the front tag with its margin on the left and top; it is drawn on the
+    // display, not on the workspace (its dots are tested there).
+    const QRect box = viewer->getHighlightBox();
     ASSERT_FALSE(box.isEmpty());
     EXPECT_LT(box.left(), front.left() - 10);
-    const int x = box.left();
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        EXPECT_EQ(workspace.pixel(x, y), (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << y;
+    EXPECT_TRUE(box.contains(front.center()));
+    EXPECT_EQ(workspace.pixel(box.left(), box.top()), qRgb(255, 255, 255));
 
     EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
     EXPECT_EQ(viewer->imgDisplay->accessibleDescription(), "robotics");
@@ -350,11 +485,104 @@ TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
 
     // 53 degrees away: named and returned, not boxed.
     place({{0.8L, 0.0L, -0.6L}, {-0.8L, 0.0L, 0.6L}});
-    const QRect oldBox = element(0).getLastHighlightRect();
     frame();
-    EXPECT_EQ(element(0).getLastHighlightRect(), oldBox);
+    EXPECT_TRUE(viewer->getHighlightBox().isEmpty());
     EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
     EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
+}
+
+// The dotted box is drawn after the workspace has been shrunk to the display, where the box's
+// one-pixel lines would fall between the rows and columns the shrinking keeps: each of its four
+// edges shows as a dotted line (about every other pixel dark over the white margin), within a
+// pixel of where the workspace's box lands on the display.
+TEST_F(ViewerTest, TheFrontTagsBoxIsDottedOnTheDisplayAtEverySize)
+{
+    for (const QSize size : {QSize(kDisplayWidth, kDisplayHeight), QSize(640, 480), QSize(300, 220), QSize(900, 250)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        setDisplaySize(size.width(), size.height());
+        load(views({"robotics", "garden"}));
+        place({{0.6L, 0.0L, -0.8L}, {-0.6L, 0.0L, 0.8L}});
+        frame();
+        frame();
+
+        // Where the element boxes itself on a workspace.
+        QImage scratch(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::white);
+        element(0).DrawHighlightBox(scratch, {800, 800, viewer->getSphereWidth(), viewer->getSphereWidth()});
+        const QRect box = element(0).getLastHighlightRect();
+        ASSERT_FALSE(box.isEmpty());
+        const auto x = [&](int v) { return v * size.width() / 1600; };
+        const auto y = [&](int v) { return v * size.height() / 1600; };
+        const int left = x(box.left());
+        const int right = x(box.right() + 1) - 1;
+        const int top = y(box.top());
+        const int bottom = y(box.bottom() + 1) - 1;
+
+        const QImage& picture = viewer->imgDisplay->picture();
+        const auto dotted = [&](auto line, int length) {
+            int best = 0;
+            for (int off = -1; off <= 1; ++off)
+                best = std::max(best, line(off));
+            return best >= length * 2 / 5;
+        };
+        const int width = right - left + 1;
+        const int height = bottom - top + 1;
+        EXPECT_TRUE(dotted(
+            [&](int d) {
+                return darkPixelsOnLine(picture, {left, top + d}, {right, top + d});
+            },
+            width))
+            << "top";
+        EXPECT_TRUE(dotted(
+            [&](int d) {
+                return darkPixelsOnLine(picture, {left, bottom + d}, {right, bottom + d});
+            },
+            width))
+            << "bottom";
+        EXPECT_TRUE(dotted(
+            [&](int d) {
+                return darkPixelsOnLine(picture, {left + d, top}, {left + d, bottom});
+            },
+            height))
+            << "left";
+        EXPECT_TRUE(dotted(
+            [&](int d) {
+                return darkPixelsOnLine(picture, {right + d, top}, {right + d, bottom});
+            },
+            height))
+            << "right";
+    }
+}
+
+// A new display size shows the whole sphere at once, centred and scaled to it, with every tag
+// where it was: no frame is needed (here the sphere is frozen, so none comes).
+TEST_F(ViewerTest, AResizedDisplayShowsTheWholeSphereAtOnceAsItStood)
+{
+    load(views({"robotics", "garden"}));
+    place({{0.6L, 0.0L, -0.8L}, {-0.6L, 0.0L, 0.8L}});
+    frame();
+    frame();
+    viewer->imgDisplayMouseDown(Qt::LeftButton, Qt::NoModifier, 0, 0);
+    ASSERT_TRUE(viewer->getIsFrozen());
+    const CVX_Vec3D front = element(0).getCurrentLoc3D();
+    const CVX_Vec3D back = element(1).getCurrentLoc3D();
+    const std::int32_t sphereWidth = viewer->getSphereWidth();
+
+    for (const QSize size : {QSize(600, 300), QSize(300, 450), QSize(kDisplayWidth, kDisplayHeight)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        setDisplaySize(size.width(), size.height());
+        const QImage& picture = viewer->imgDisplay->picture();
+        ASSERT_EQ(picture.size(), size);
+        EXPECT_EQ(picture.pixel(size.width() / 2, size.height() / 2), kMarker);
+        EXPECT_GT(countPixels(picture, picture.rect(), isReddish), 10);
+        EXPECT_EQ(picture, viewer->getPreRenderBitmap());
+        const QImage shown = viewer->imgDisplay->grab().toImage();
+        EXPECT_EQ(shown.pixel(size.width() / 2, size.height() / 2), kMarker);
+        EXPECT_EQ(element(0).getCurrentLoc3D(), front);
+        EXPECT_EQ(element(1).getCurrentLoc3D(), back);
+        EXPECT_EQ(viewer->getSphereWidth(), sphereWidth);
+        EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
+    }
 }
 
 TEST_F(ViewerTest, EachFrameTurnsEveryElementTwiceByTheElapsedAngle)
