@@ -154,9 +154,7 @@ std::string buildWinControlOwnerChain(const QObject* component, bool raiseIfNoFo
 {
     std::string chain;
     for (const QObject* owner = ownerOf(component); owner != nullptr; owner = ownerOf(owner)) {
-        if (!chain.empty())
-            chain.insert(0, ".");
-        chain.insert(0, toStdString(owner->objectName()));
+        chain = toStdString(owner->objectName()) + (chain.empty() ? "" : "." + chain);
         if (isForm(owner))
             return chain;
     }
