@@ -16,6 +16,7 @@ namespace {
 
 const QColor kMaroon(128, 0, 0);
 const QColor kPanelTextColor(33, 153, 213);
+const QColor kMoneyGreen(192, 220, 192);
 constexpr int kBlinkInterval = 333;
 constexpr int kTextMargin = 3;
 
@@ -50,7 +51,10 @@ TframeHelpInstructionsLite::TframeHelpInstructionsLite(QWidget* parent)
     setFont(panelFont);
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, kPanelTextColor);
+    // The panel's own background, whatever the window around it has.
+    colours.setColor(QPalette::Window, kMoneyGreen);
     setPalette(colours);
+    setAutoFillBackground(true);
 
     grpHelp->setObjectName("grpHelp");
     grpHelp->setAutoFillBackground(true);
@@ -150,9 +154,7 @@ std::string buildWinControlOwnerChain(const QObject* component, bool raiseIfNoFo
 {
     std::string chain;
     for (const QObject* owner = ownerOf(component); owner != nullptr; owner = ownerOf(owner)) {
-        if (!chain.empty())
-            chain.insert(0, ".");
-        chain.insert(0, toStdString(owner->objectName()));
+        chain = toStdString(owner->objectName()) + (chain.empty() ? "" : "." + chain);
         if (isForm(owner))
             return chain;
     }

@@ -1,7 +1,8 @@
 #include "help/HelpCode.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
@@ -44,9 +45,12 @@ THelpCodeState& state()
 // An assembled document never grows beyond this: an include directive or a placeholder written
 // a million times, each replaced by a long body, would otherwise take all memory.
 constexpr std::size_t kMaxAssembledBytes = std::size_t{128} << 20;
-// The bytes that the replacements of include directives may scan in one document: each
-// distinct directive costs a pass over the whole text.
+// The bytes that the include directives of one document may cost: each meeting of a directive
+// reads its file and, where the file has a body, makes a pass over the whole text.
 constexpr std::size_t kMaxIncludeWorkBytes = std::size_t{1} << 30;
+// What opening and searching a file costs beyond its bytes, so that a small file named a
+// million times is bounded too.
+constexpr std::size_t kIncludeReadCost = std::size_t{64} << 10;
 
 [[noreturn]] void raiseTooLarge(std::string_view routine)
 {
@@ -86,11 +90,20 @@ std::string replaceWithinLimit(const std::string& text, std::string_view search,
     return ReplaceString(text, search, replacement);
 }
 
-// A regular file (or a link to one); folders and missing paths are not.
-bool isExistingFile(const std::string& path)
+// The size of the regular file (or link to one) at the path; none for folders, missing paths
+// and paths holding a NUL byte, which no file name can hold (the system would read the path
+// only up to it).
+std::optional<std::size_t> regularFileSize(const std::string& path)
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::size_t>(info.st_size);
+}
+
+bool isExistingFile(const std::string& path)
+{
+    return regularFileSize(path).has_value();
 }
 
 bool findRtfBody(const std::string& text, std::string& body)
@@ -184,31 +197,36 @@ std::string buildFullPathToFilename(std::string_view folder, std::string_view fi
     return GetBaseDirectory({}) + std::string(folder) + std::string(fileName);
 }
 
+// Every meeting of a directive, the first or a later one, reads its file and replaces the
+// directive again: a body included since the last meeting may have brought it back. The work
+// limit bounds what repeated and self-including directives cost.
 std::string processIncludeFiles(const std::string& text, std::string_view folder)
 {
     constexpr std::string_view routine = "HelpCode::processIncludeFiles";
     IRegExprHolder& regex = includeFileRegex();
     std::string result = text;
-    // A directive met again was replaced everywhere at its first meeting (or its file has no
-    // body): nothing is left to do for it, so its file is not read again.
-    std::set<std::string> handled;
     std::size_t work = 0;
+    const auto charge = [&work, routine](std::size_t bytes) {
+        work += std::min(bytes, kMaxIncludeWorkBytes);
+        if (work > kMaxIncludeWorkBytes)
+            throw EBrindleError(routine, "The help document has too many include directives for its size.");
+    };
     for (bool found = regex.Exec(includeSearchText(text)); found; found = regex.ExecNext()) {
         if (regex.getNumMatches() != 1)
             throw EBrindleError(routine,
                                 "Invalid sub-expression match count: " + std::to_string(regex.getNumMatches()));
         const std::string directive = regex.GetMatch(0);
-        if (!handled.insert(directive).second)
-            continue;
         const std::string path = buildFullPathToFilename(folder, regex.GetMatch(1));
-        if (!isExistingFile(path))
-            throw EBrindleError(routine, "Include file does not exist: " + path);
+        const std::optional<std::size_t> fileSize = regularFileSize(path);
+        if (!fileSize)
+            // A NUL byte would end the message where it stands, naming another file.
+            throw EBrindleError(
+                routine, "Include file does not exist: " + ReplaceString(path, std::string_view("\0", 1), "\\0"));
+        charge(*fileSize + kIncludeReadCost);
         std::string body;
         if (!findIncludedBody(path, body))
             continue;
-        work += result.size();
-        if (work > kMaxIncludeWorkBytes)
-            throw EBrindleError(routine, "The help document has too many include directives for its size.");
+        charge(result.size());
         result = replaceWithinLimit(result, directive, body, routine);
     }
     return result;

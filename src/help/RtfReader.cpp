@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringView>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include "common/gui/QtBridge.h"
 
@@ -80,6 +82,55 @@ QString fromUtf16(const std::u16string& text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
+// Watches the words of a text given piece by piece (a word may run across pieces) for one longer
+// than kMaxWrappedWordLength.
+class TLongWordWatch
+{
+public:
+    void add(QStringView text)
+    {
+        for (const QChar c : text) {
+            m_length = c.isSpace() ? 0 : m_length + 1;
+            m_found = m_found || m_length > kMaxWrappedWordLength;
+        }
+    }
+    void endWord() { m_length = 0; }
+    bool found() const { return m_found; }
+
+private:
+    std::size_t m_length = 0;
+    bool m_found = false;
+};
+
+// Qt breaks a word wider than the line only after it has looked for the word's end, and looks
+// again for every line the word fills: a word of n characters costs n squared steps, minutes
+// for a word of a megabyte. A document holding a word longer than a line can show is wrapped
+// anywhere instead, at the cost of any other text; others wrap at word boundaries as usual.
+void setWrapMode(QTextDocument& document, bool holdsLongWord)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(holdsLongWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+}
+
+bool holdsLongWord(const rtf::TDocument& rtfDocument)
+{
+    TLongWordWatch watch;
+    for (const rtf::TParagraph& paragraph : rtfDocument.paragraphs) {
+        watch.endWord();
+        for (const rtf::TRun& run : paragraph.runs)
+            watch.add(QStringView(run.text.data(), static_cast<qsizetype>(run.text.size())));
+    }
+    return watch.found();
+}
+
+bool holdsLongWord(const QString& text)
+{
+    TLongWordWatch watch;
+    watch.add(text);
+    return watch.found();
+}
+
 } // namespace
 
 void fillDocument(QTextDocument& document, const rtf::TDocument& rtfDocument)
@@ -87,7 +138,10 @@ void fillDocument(QTextDocument& document, const rtf::TDocument& rtfDocument)
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    setWrapMode(document, holdsLongWord(rtfDocument));
     QTextCursor cursor(&document);
+    // One edit block: the document is laid out once at its end, not again after every run.
+    cursor.beginEditBlock();
     bool first = true;
     for (const rtf::TParagraph& paragraph : rtfDocument.paragraphs) {
         if (first)
@@ -98,6 +152,7 @@ void fillDocument(QTextDocument& document, const rtf::TDocument& rtfDocument)
         for (const rtf::TRun& run : paragraph.runs)
             cursor.insertText(fromUtf16(run.text), charFormat(run.format, rtfDocument));
     }
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }
 
@@ -107,8 +162,10 @@ void setRtfText(QTextDocument& document, const std::string& text)
         fillDocument(document, rtf::parseRtf(text));
         return;
     }
-    const std::string_view shown = std::string_view(text).substr(0, rtf::kMaxInputBytes);
-    document.setPlainText(toQString(shown));
+    const QString shown = toQString(std::string_view(text).substr(0, rtf::kMaxInputBytes));
+    document.clear();
+    setWrapMode(document, holdsLongWord(shown));
+    document.setPlainText(shown);
 }
 
 } // namespace brindle

@@ -172,6 +172,26 @@ TEST(HelpPanelMarginsTest, TextRectangleInsideTheClientArea)
               "(setMemoMargins_horizontal) The memo control is unassigned.");
 }
 
+// The panel has its own background, money green, inside a cream window like the main window.
+TEST_F(HelpPanelTest, PanelsAreMoneyGreenInACreamWindow)
+{
+    QPalette cream = form.palette();
+    cream.setColor(QPalette::Window, QColor(255, 251, 240));
+    form.setPalette(cream);
+    form.setAutoFillBackground(true);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    postFrameStartUpMessages(&form, {}, 0, 0);
+    QCoreApplication::processEvents();
+
+    const QColor moneyGreen(192, 220, 192);
+    EXPECT_EQ(panel->savedGroupColor, moneyGreen);
+    // The group box's title row, beside its caption, shows the panel's background.
+    const QImage shot = panel->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 1), moneyGreen);
+    EXPECT_EQ(shot.pixelColor(shot.width() - 2, 1), moneyGreen);
+}
+
 TEST_F(HelpPanelTest, BlinkAlternatesAndRestores)
 {
     panel->Initialize();

@@ -43,6 +43,9 @@ TEST_F(HelpCodeTest, IncludesAreReplacedByTheirBodies)
     writeHelp("brace.rtf", rtfDocument("{\\b bold} after"));
     writeHelp("nobody.rtf", "plain text, no RTF body");
     writeHelp("nested.rtf", rtfDocument("outer %INCLUDE_FILE(common.rtf)%"));
+    writeHelp("a.rtf", rtfDocument("AAA"));
+    writeHelp("b.rtf", rtfDocument("B[%INCLUDE_FILE(a.rtf)%]"));
+    writeHelp("self.rtf", rtfDocument("x%INCLUDE_FILE(self.rtf)%"));
 
     struct Case
     {
@@ -58,8 +61,13 @@ TEST_F(HelpCodeTest, IncludesAreReplacedByTheirBodies)
          "Shared \\b text\\b0 . Shared \\b text\\b0 . Shared \\b text\\b0 ."},
         {"only lower %include_file(common.rtf)%", "only lower %include_file(common.rtf)%"},
         {"x %INCLUDE_FILE(nobody.rtf)% y", "x %INCLUDE_FILE(nobody.rtf)% y"},
-        // A directive within an included body is not expanded.
+        // A directive within an included body is not expanded...
         {"%INCLUDE_FILE(nested.rtf)%", "outer %INCLUDE_FILE(common.rtf)%"},
+        // ...until the same directive is met again in the document.
+        {"%INCLUDE_FILE(a.rtf)% %INCLUDE_FILE(b.rtf)% %INCLUDE_FILE(a.rtf)%", "AAA B[AAA] AAA"},
+        {"%INCLUDE_FILE(b.rtf)% %INCLUDE_FILE(a.rtf)%", "B[AAA] AAA"},
+        // A file including itself grows by one level at each meeting.
+        {"%INCLUDE_FILE(self.rtf)% %INCLUDE_FILE(self.rtf)%", "xx%INCLUDE_FILE(self.rtf)% xx%INCLUDE_FILE(self.rtf)%"},
         {"no directive at all", "no directive at all"},
         {"%INCLUDE_FILE(common.rtf) unterminated", "%INCLUDE_FILE(common.rtf) unterminated"},
     };
@@ -74,6 +82,11 @@ TEST_F(HelpCodeTest, MissingIncludesStopTheAssembly)
     for (const std::string& name : names)
         EXPECT_EQ(raisedMessage([&] { processIncludeFiles("%INCLUDE_FILE(" + name + ")%", kHelpFolder); }),
                   kIncludeError + helpPath(name));
+    // The system would read a name only up to a NUL byte: "a" exists, "a<NUL>b" does not. The
+    // message shows the byte as "\0", since a message ends at the byte itself.
+    writeHelp("a", rtfDocument("only a"));
+    EXPECT_EQ(raisedMessage([] { processIncludeFiles(std::string("%INCLUDE_FILE(a\0b)%", 19), kHelpFolder); }),
+              kIncludeError + helpPath("a\\0b"));
 }
 
 TEST_F(HelpCodeTest, SubstitutionVariable)
@@ -241,11 +254,28 @@ TEST_F(HelpCodeTest, HostileDocumentsStayBounded)
     writeHelp("common.rtf", rtfDocument("short"));
     writeHelp("big.rtf", rtfDocument(std::string(64 * 1024, 'x')));
 
-    // The same directive 200,000 times: one file read, one replacement.
-    std::string repeated;
-    for (int i = 0; i < 200'000; ++i)
-        repeated += "%INCLUDE_FILE(common.rtf)%";
-    EXPECT_EQ(processIncludeFiles(repeated, kHelpFolder).size(), 200'000u * 5);
+    // Every meeting of a directive reads its file and searches the whole text again, so the
+    // work limit bounds repeated directives: 2,000 of them are assembled, 200,000 of a file
+    // without a body (each a file read) are too many.
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    EXPECT_EQ(processIncludeFiles(repeated("%INCLUDE_FILE(common.rtf)%", 2'000), kHelpFolder),
+              repeated("short", 2'000));
+    writeHelp("nobody.rtf", "no body");
+    EXPECT_EQ(raisedMessage([&] { processIncludeFiles(repeated("%INCLUDE_FILE(nobody.rtf)%", 200'000), kHelpFolder); }),
+              "(HelpCode::processIncludeFiles) The help document has too many include directives for its size.");
+    // So is a large file without a body, named in many spellings.
+    writeHelp("large-nobody.rtf", "");
+    fs::resize_file(helpPath("large-nobody.rtf"), 48 << 20);
+    std::string spellings;
+    for (std::string dots; dots.size() < 2 * 200; dots += "./")
+        spellings += "%INCLUDE_FILE(" + dots + "large-nobody.rtf)%";
+    EXPECT_EQ(raisedMessage([&] { processIncludeFiles(spellings, kHelpFolder); }),
+              "(HelpCode::processIncludeFiles) The help document has too many include directives for its size.");
 
     // Directives that never end, and bodies that cannot be found, are searched once.
     std::string unterminated;

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 #include "LaunchedArguments.h"
@@ -103,6 +104,60 @@ TEST(RtfReaderTest, SnippetsGiveTheirDocuments)
         QTextDocument document;
         setRtfText(document, c.rtf);
         EXPECT_EQ(describe(spansOf(document)), c.expected) << c.rtf;
+    }
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// However many runs and paragraphs, the document changes (and is laid out) as often as for one.
+TEST(RtfReaderTest, ADocumentIsBuiltInOneChange)
+{
+    QTextDocument document;
+    document.documentLayout(); // laid out as a text box's document is; only then are changes reported
+    int changes = 0;
+    QObject::connect(&document, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
+    const auto changesFor = [&](int paragraphs) {
+        changes = 0;
+        setRtfText(document, "{\\rtf1 " + repeated("\\b bold\\b0  plain {\\i it}\\par ", paragraphs) + "}");
+        EXPECT_EQ(document.blockCount(), paragraphs);
+        return changes;
+    };
+    EXPECT_EQ(changesFor(300), changesFor(1));
+}
+
+// A word longer than kMaxWrappedWordLength (counted across runs, not across paragraphs) makes
+// the document wrap anywhere; the next document without one wraps at word boundaries again.
+TEST(RtfReaderTest, LongWordsMakeTheDocumentWrapAnywhere)
+{
+    const auto anywhere = QTextOption::WrapAnywhere;
+    const auto boundary = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const std::string longWord(kMaxWrappedWordLength + 1, 'x');
+    const std::string longestWrapped(kMaxWrappedWordLength, 'x');
+    const std::string halfWord(kMaxWrappedWordLength / 2 + 1, 'x');
+    struct Case
+    {
+        std::string text;
+        QTextOption::WrapMode expected;
+    };
+    const std::vector<Case> cases = {
+        {"{\\rtf1 short words " + longWord + " and more}", anywhere},
+        {"{\\rtf1 " + longestWrapped + "}", boundary},
+        {"{\\rtf1 " + repeated("\\b x\\b0 y", static_cast<int>(kMaxWrappedWordLength / 2) + 1) + "}", anywhere},
+        {"{\\rtf1 " + halfWord + "\\par " + halfWord + "}", boundary},
+        {longWord, anywhere},
+        {halfWord + "\n" + halfWord, boundary},
+        {"plain words", boundary},
+    };
+    QTextDocument document;
+    for (const Case& c : cases) {
+        setRtfText(document, c.text);
+        EXPECT_EQ(document.defaultTextOption().wrapMode(), c.expected) << c.text;
     }
 }
 

@@ -113,6 +113,22 @@ TEST_F(TimerExtendedTest, ErrorsAreWrittenTwiceAndPassedOn)
     EXPECT_TRUE(debugLines.empty());
 }
 
+// The category is silent until a rule (QT_LOGGING_RULES, or the same rule set in code) enables
+// its debug lines; a timer without a name still writes the whole line, its last space included.
+TEST_F(TimerExtendedTest, LinesAreWrittenOnlyWhenTheCategoryIsEnabled)
+{
+    timer.setObjectName("");
+    EXPECT_EQ(raisedMessage([this] { timer.Timer(); }),
+              "(TTimerExtended.OnTimerExtended) Timer activated without a valid completion check event handler.");
+    const std::string unnamed = "Exception in TTimerExtended.Timer() for component named: ";
+    EXPECT_EQ(debugLines, (TDynamicStringArray{unnamed, unnamed}));
+
+    QLoggingCategory::setFilterRules({});
+    debugLines.clear();
+    EXPECT_NE(raisedMessage([this] { timer.Timer(); }), "");
+    EXPECT_TRUE(debugLines.empty());
+}
+
 TEST_F(TimerExtendedTest, TicksFromTheEventLoop)
 {
     watch(3);
