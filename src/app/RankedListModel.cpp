@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include <QCollator>
+#include <QLocale>
 
 #include "common/TextHelpers.h"
 #include "common/gui/QtBridge.h"
@@ -126,10 +127,14 @@ std::vector<double> TRankedListModel::scoreKeys() const
 }
 
 // Sort keys compare as the user's locale orders text, ignoring letter case, and are computed
-// once per row rather than once per comparison.
+// once per row rather than once per comparison. The C locale (no locale set) orders by code
+// unit, which puts every capital before every small letter; English order stands in for it.
 std::vector<QCollatorSortKey> TRankedListModel::tagKeys() const
 {
-    QCollator collator;
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::vector<QCollatorSortKey> keys;

@@ -325,9 +325,9 @@ void editInstructions(const IHelpTextBox& textBox, std::string_view folder)
         showHelpMessage("The help box does not have a document associated with it currently.");
         return;
     }
-    // The document itself is the target: the launcher hands a document to the desktop's
-    // opener, which starts the application associated with .rtf files.
-    shellExecuteApplication("\"" + GetBaseDirectory({}) + std::string(folder) + name + "\"", {}, false);
+    // The document goes to the desktop's opener, which starts the application associated with
+    // .rtf files; it is opened as a document even when its execute bit is set, never run.
+    ShellExecuteBrowser(GetBaseDirectory({}) + std::string(folder) + name);
 }
 
 void showScrollBarsOnMemoIfRequired_NPM(const IHelpTextBox* textBox)

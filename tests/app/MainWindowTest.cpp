@@ -456,10 +456,11 @@ TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
     };
 
     clickHeading(0);
-    EXPECT_TRUE(std::is_sorted(columnTexts(0).begin(), columnTexts(0).end(), byNumber));
+    std::vector<std::string> scores = columnTexts(0);
+    EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end(), byNumber));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickHeading(0);
-    std::vector<std::string> scores = columnTexts(0);
+    scores = columnTexts(0);
     EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend(), byNumber));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_TRUE(header->isSortIndicatorShown());

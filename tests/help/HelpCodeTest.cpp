@@ -241,6 +241,16 @@ TEST_F(EditInstructionsTest, OpensTheDocumentWithTheDesktopsApplication)
     editInstructions(box, kHelpFolder);
     EXPECT_EQ(launchedArguments(out), TDynamicStringArray{helpPath("my doc.rtf")});
 
+    // A document with its execute bit set is still a document to open, never a program to run.
+    const std::string marker = m_bin.path() + "/ran";
+    StringToFile("#!/bin/sh\ntouch '" + marker + "'\n", helpPath("my doc.rtf"));
+    std::filesystem::permissions(helpPath("my doc.rtf"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove(out);
+    editInstructions(box, kHelpFolder);
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{helpPath("my doc.rtf")});
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
     // Without an opener, nothing is associated with the document: the shell's text says so.
     ::setenv("PATH", m_bin.path().c_str(), 1);
     editInstructions(box, kHelpFolder);
