@@ -28,13 +28,13 @@ void runProgress(benchmark::State& state, TPump pump)
     ensureBenchApplication<QApplication>();
     const THelpCodeScope helpCode;
     TfrmMainSorrel window;
-    window.pagViews->setCurrentIndex(static_cast<int>(state.range(0)));
+    window.findChild<QTabWidget*>(QStringLiteral("pagViews"))->setCurrentIndex(static_cast<int>(state.range(0)));
     window.show();
-    window.beginListUpdate();
     const std::vector<std::string> tags = benchTagNames(54'000);
+    TDynamicScoreRecArray scores;
     for (const std::string& tag : tags)
-        window.addListRow("45", tag);
-    window.endListUpdate();
+        scores.push_back({45, 45, tag});
+    window.showRankedList(scores);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         for (std::size_t i = 0; i < kTags; i += kStatusInterval) {

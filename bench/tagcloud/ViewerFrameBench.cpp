@@ -51,7 +51,7 @@ public:
                          m_viewer->height() + kDisplayHeight - display->height());
         QCoreApplication::processEvents();
         m_viewer->loadTagCloudViewer(tagViews(), m_viewer->width(), m_viewer->height());
-        m_viewer->isTagCloudLoaded = true;
+        m_viewer->setIsTagCloudLoaded(true);
         for (int i = 0; i < 5; ++i)
             m_viewer->imgDisplayKeyDown(Qt::Key_Left, Qt::NoModifier);
         for (int i = 0; i < 2; ++i)

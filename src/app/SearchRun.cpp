@@ -59,6 +59,13 @@ private:
     const std::uint64_t m_runNumber;
 };
 
+TEvernoteWindowsAPI& requireEvernoteApi(TEvernoteWindowsAPI* api, std::string_view routine)
+{
+    if (api == nullptr)
+        throw EBrindleError(routine, "The Evernote API object is unassigned.");
+    return *api;
+}
+
 template <class TRun>
 void unlessOvertaken(TRun&& run)
 {
@@ -71,25 +78,31 @@ void unlessOvertaken(TRun&& run)
 
 } // namespace
 
-void ISearchRunWindow::saveQueryTag(std::string_view controlName, std::string_view text)
+void TStoredSearchSettings::saveQueryTag(std::string_view controlName, std::string_view text)
 {
     brindle::saveQueryTag(controlName, text);
 }
 
-void ISearchRunWindow::saveNestedTagsDelimiter(std::string_view text)
+void TStoredSearchSettings::saveNestedTagsDelimiter(std::string_view text)
 {
     brindle::saveNestedTagsDelimiter(text);
 }
 
-void ISearchRunWindow::saveLoginDetails(const std::string& userName, const std::string& password)
+void TStoredSearchSettings::saveLoginDetails(const std::string& userName, const std::string& password)
 {
     brindle::saveLoginDetails(userName, password);
 }
 
-std::string ISearchRunWindow::scoreReportPath()
+std::string TStoredSearchSettings::scoreReportPath()
 {
-    return prepareScoreReportPath();
+    return m_reportPath ? *m_reportPath : prepareScoreReportPath();
 }
+
+void ISearchResultsView::loadTagCloudViewer(const TDynamicTagViewArray&) { }
+
+void ISearchResultsView::showFewTagViews(const TDynamicTagViewArray&) { }
+
+void ISearchResultsView::startTagCloudViewer() { }
 
 void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText)
 {
@@ -114,77 +127,76 @@ std::string fewTagsStatusText(std::size_t scoredTags)
         + " % or more against the search terms.";
 }
 
-void ISearchRunWindow::showFewTagViews(const TDynamicTagViewArray&, std::int32_t, std::int32_t) { }
-
-void TSearchRun::cmdSearchClick()
+std::string_view rankedRowCaption(std::int32_t pctMaxScore, std::array<char, 12>& buffer)
 {
-    const std::string userName = m_window.editText(TSearchEdit::userName);
-    if (TrimView(userName).empty()) {
-        m_window.showMessageBox("Please enter your Evernote login details.  User name is currently empty.",
-                                kLoginDetailsTitle);
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), pctMaxScore);
+    return {buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data())};
+}
+
+void TSearchRun::cmdSearchClick(const TSearchRequest& request)
+{
+    if (TrimView(request.userName).empty()) {
+        m_view.showMessageBox("Please enter your Evernote login details.  User name is currently empty.",
+                              kLoginDetailsTitle);
         return;
     }
-    const std::string password = m_window.editText(TSearchEdit::password);
-    if (TrimView(password).empty()) {
-        m_window.showMessageBox("Please enter your Evernote login details.  Password is currently empty.",
-                                kLoginDetailsTitle);
+    if (TrimView(request.password).empty()) {
+        m_view.showMessageBox("Please enter your Evernote login details.  Password is currently empty.",
+                              kLoginDetailsTitle);
         return;
     }
-    const std::string tagTexts[]
-        = {m_window.editText(TSearchEdit::sourceTag1), m_window.editText(TSearchEdit::sourceTag2),
-           m_window.editText(TSearchEdit::sourceTag3)};
     TDynamicStringArray searchTerms;
-    for (const std::string& text : tagTexts)
+    for (const std::string& text : request.sourceTags)
         addSrcTag(searchTerms, &text);
     if (searchTerms.empty()) {
-        m_window.showMessageBox("Please enter at least one tag to search for.", "Missing search query");
+        m_view.showMessageBox("Please enter at least one tag to search for.", "Missing search query");
         return;
     }
-    for (std::size_t i = 0; i < std::size(tagTexts); ++i)
-        m_window.saveQueryTag(kSourceTagControlNames[i], tagTexts[i]);
+    for (std::size_t i = 0; i < request.sourceTags.size(); ++i)
+        m_settings.saveQueryTag(kSourceTagControlNames[i], request.sourceTags[i]);
 
     const std::uint64_t runNumber = ++m_latestRun;
     // The scorer is freed as searchAfterInputChecks ends, before the indicator goes off.
     unlessOvertaken([&] {
-        withClosingStep([&] { searchAfterInputChecks(userName, password, searchTerms, runNumber); },
-                        [&] { m_window.turnOffSearchingIndicator(); });
+        withClosingStep([&] { searchAfterInputChecks(request, searchTerms, runNumber); },
+                        [&] { m_view.turnOffSearchingIndicator(); });
     });
 }
 
-void TSearchRun::searchAfterInputChecks(const std::string& userName, const std::string& password,
-                                        const TDynamicStringArray& searchTerms, std::uint64_t runNumber)
+void TSearchRun::searchAfterInputChecks(const TSearchRequest& request, const TDynamicStringArray& searchTerms,
+                                        std::uint64_t runNumber)
 {
-    m_window.saveNestedTagsDelimiter(m_window.editText(TSearchEdit::nestedTagsDelimiter));
-    m_window.turnOnSearchingIndicator();
-    LogInToEvernote(userName, password);
+    m_settings.saveNestedTagsDelimiter(request.delimiter());
+    m_view.turnOnSearchingIndicator();
+    LogInToEvernote(request.evernote, request.userName, request.password);
 
     TDynamicStringArray tagNames;
-    requireEvernoteApi("TfrmMainSorrel.cmdSearchClick").getTagsSimple(tagNames);
-    scoreAndShowTags(searchTerms, tagNameViews(tagNames), runNumber);
-}
-
-void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames)
-{
-    const std::uint64_t runNumber = ++m_latestRun;
-    unlessOvertaken([&] { scoreAndShowTags(searchTerms, tagNames, runNumber); });
+    requireEvernoteApi(request.evernote, "TfrmMainSorrel.cmdSearchClick").getTagsSimple(tagNames);
+    scoreAndShowTags(searchTerms, tagNameViews(tagNames), request.delimiter, runNumber);
 }
 
 void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
-                                  std::uint64_t runNumber)
+                                  const TDelimiterReader& delimiter)
+{
+    const std::uint64_t runNumber = ++m_latestRun;
+    unlessOvertaken([&] { scoreAndShowTags(searchTerms, tagNames, delimiter, runNumber); });
+}
+
+void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
+                                  const TDelimiterReader& delimiter, std::uint64_t runNumber)
 {
     const auto scorer = std::make_unique<TSoftScoreRedux>();
     configureSearchScorer(*scorer);
-    TOvertakingWatch status(m_window, m_latestRun, runNumber);
-    doScoreTags(
-        searchTerms, tagNames, [this] { return m_window.editText(TSearchEdit::nestedTagsDelimiter); }, *scorer, status);
-    showStatus(m_window, "Scoring operation finished.");
+    TOvertakingWatch status(m_view, m_latestRun, runNumber);
+    doScoreTags(searchTerms, tagNames, delimiter, *scorer, status);
+    showStatus(m_view, "Scoring operation finished.");
 
     // Written beside the old report and then put in its place, so that a failed write (a full
     // disk) leaves the previous report whole.
-    TFileReplacement report(m_window.scoreReportPath(), "TSoftScoreRedux.writeScoresToFile");
+    TFileReplacement report(m_settings.scoreReportPath(), "TSoftScoreRedux.writeScoresToFile");
     scorer->writeScoresToFile(report.writePath());
     report.commit();
-    showStatus(m_window, "Scores dumped to file.");
+    showStatus(m_view, "Scores dumped to file.");
 
     showScores(scorer->getSortedScoresArray());
 }
@@ -197,47 +209,31 @@ void TSearchRun::showScores(const TDynamicScoreRecArray& sortedScores)
         sortedScores.begin(),
         sortedScores.begin() + static_cast<std::ptrdiff_t>(std::min(sortedScores.size(), kMaxCloudTags)));
     const TDynamicTagViewArray tagViews = buildTagViews(bestScores);
-    showStatus(m_window, "Sorted scores retrieved.");
+    showStatus(m_view, "Sorted scores retrieved.");
 
-    if (tagViews.size() < 2) {
-        fillRankedList(sortedScores);
-        showStatus(m_window, fewTagsStatusText(tagViews.size()));
-        m_window.showFewTagViews(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
+    const bool sphere = tagViews.size() >= 2;
+    if (sphere)
+        m_view.loadTagCloudViewer(tagViews);
+    // Rows are shown straight from the ranked scores: a search over a large collection ranks
+    // hundreds of thousands, and a copy of each would cost more than the list itself.
+    m_view.showRankedList(sortedScores);
+    if (!sortedScores.empty())
+        showStatus(m_view, selectedTagStatusText(Trim(sortedScores[0].details)));
+    if (sphere) {
+        showStatus(m_view, "Tags loaded into viewer successfully.");
     } else {
-        m_window.loadTagCloudViewer(tagViews, m_window.viewerWidth(), m_window.viewerHeight());
-        fillRankedList(sortedScores);
-        showStatus(m_window, "Tags loaded into viewer successfully.");
+        showStatus(m_view, fewTagsStatusText(tagViews.size()));
+        m_view.showFewTagViews(tagViews);
     }
-    m_window.startTagCloudViewer();
+    m_view.startTagCloudViewer();
 }
 
-// Rows are added straight from the ranked scores: a search over a large collection ranks
-// hundreds of thousands, and a copy of each would cost more than the list itself.
-void TSearchRun::fillRankedList(const TDynamicScoreRecArray& sortedScores)
-{
-    m_window.beginListUpdate();
-    withClosingStep(
-        [&] {
-            m_window.clearList();
-            char caption[16];
-            for (const TScoreRec& rec : sortedScores) {
-                const auto written = std::to_chars(caption, caption + sizeof caption, rec.pctMaxScore);
-                m_window.addListRow(std::string_view(caption, static_cast<std::size_t>(written.ptr - caption)),
-                                    rec.details);
-            }
-            if (!sortedScores.empty()) {
-                m_window.selectListRow(0);
-                showStatus(m_window, selectedTagStatusText(m_window.getSelectedListViewTag()));
-            }
-        },
-        [&] { m_window.endListUpdate(); });
-}
-
-void TSearchRun::LogInToEvernote(const std::string& userName, const std::string& password)
+void TSearchRun::LogInToEvernote(TEvernoteWindowsAPI* evernote, const std::string& userName,
+                                 const std::string& password)
 {
     if (m_isLoggedIn)
         return;
-    TEvernoteWindowsAPI& api = requireEvernoteApi("TfrmMainSorrel.LogInToEvernote");
+    TEvernoteWindowsAPI& api = requireEvernoteApi(evernote, "TfrmMainSorrel.LogInToEvernote");
     const std::string trimmedUserName = Trim(userName);
     if (trimmedUserName.empty())
         throw EBrindleError("TfrmMainSorrel.LogInToEvernote", "The user name is blank.");
@@ -246,15 +242,7 @@ void TSearchRun::LogInToEvernote(const std::string& userName, const std::string&
         throw EBrindleError("TfrmMainSorrel.LogInToEvernote", "The password is blank.");
     api.Initialize(trimmedUserName, trimmedPassword);
     m_isLoggedIn = true;
-    m_window.saveLoginDetails(trimmedUserName, trimmedPassword);
-}
-
-TEvernoteWindowsAPI& TSearchRun::requireEvernoteApi(std::string_view routine)
-{
-    TEvernoteWindowsAPI* api = m_window.evernoteApi();
-    if (api == nullptr)
-        throw EBrindleError(routine, "The Evernote API object is unassigned.");
-    return *api;
+    m_settings.saveLoginDetails(trimmedUserName, trimmedPassword);
 }
 
 } // namespace brindle

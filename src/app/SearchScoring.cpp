@@ -20,7 +20,7 @@ constexpr std::size_t kStatusInterval = 100;
 // because every chunk is stored whole, in order, on the calling thread.
 constexpr std::size_t kScoringChunk = 8192;
 
-void showStatus(ISearchStatus& status, const std::string& text)
+void showStatusAndPump(ISearchStatus& status, const std::string& text)
 {
     status.displayStatusMessage(text, clBlack);
     status.processPendingMessages();
@@ -150,7 +150,7 @@ void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::str
                    TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     const NestedTagsQuery query = applyNestedTagsRule(searchTerm, delimiter);
-    showStatus(status, "Scoring Tag: " + query.term);
+    showStatusAndPump(status, "Scoring Tag: " + query.term);
 
     // Two chunks in flight: while one is scored, the results of the one before are stored.
     ScoredChunk chunks[2];
@@ -167,7 +167,7 @@ void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::str
     if (previous)
         previous->store(tagNames, scorer, status);
 
-    showStatus(status, "FINISHED Scoring Tag: " + query.term);
+    showStatusAndPump(status, "FINISHED Scoring Tag: " + query.term);
 }
 
 TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores)

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ListRow.h"
 #include "common/Types.h"
 #include "scoring/SoftScoreRedux.h"
 #include "tagcloud/TagView.h"

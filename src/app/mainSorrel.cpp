@@ -1,5 +1,6 @@
 #include "app/mainSorrel.h"
 
+#include <array>
 #include <chrono>
 
 #include <QApplication>
@@ -67,11 +68,11 @@ constexpr const char* kDelimiterHelpLines[] = {
 
 TfrmMainSorrel::TfrmMainSorrel(QWidget* parent)
     : TWindowMessageTarget<QWidget>(parent)
-    , m_searchRun(*this)
+    , m_searchRun(*this, m_searchSettings)
 {
     buildLayout();
     connectHandlers();
-    m_settingsAtStartUp = {frameGeometry(), editText(TSearchEdit::nestedTagsDelimiter), pagViews->currentIndex()};
+    m_settingsAtStartUp = {frameGeometry(), delimiterText(), pagViews->currentIndex()};
 }
 
 TfrmMainSorrel::~TfrmMainSorrel()
@@ -116,7 +117,7 @@ void TfrmMainSorrel::WMAppStartup()
     frameTagCloudViewer1->setIsFakeCursorShowing(false);
     showHints();
     loadSettingsIntoControls();
-    m_settingsAtStartUp.delimiter = editText(TSearchEdit::nestedTagsDelimiter);
+    m_settingsAtStartUp.delimiter = delimiterText();
     m_settingsAtStartUp.tabIndex = pagViews->currentIndex();
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + toQString(getEXEVersionInfoAsString("")));
 }
@@ -211,7 +212,7 @@ void TfrmMainSorrel::saveChangedSettings()
     if (frame != m_settingsAtStartUp.frame || !isIniVarStored(kMainFormSection, "Top"))
         SaveFormPosToIniFile(kMainFormSection, placement, iniFile);
     displayStatusMessage("", clBlack);
-    const std::string delimiter = editText(TSearchEdit::nestedTagsDelimiter);
+    const std::string delimiter = delimiterText();
     if (delimiter != m_settingsAtStartUp.delimiter
         || !isIniVarStored(kMiscSection, std::string(kNestedTagsDelimiterControlName)))
         saveNestedTagsDelimiter(delimiter);
@@ -234,7 +235,22 @@ void TfrmMainSorrel::cmdSearchClick()
     // shown at once.
     ++m_activeSearchRuns;
     m_lastPump.reset();
-    withClosingStep([this] { m_searchRun.cmdSearchClick(); }, [this] { --m_activeSearchRuns; });
+    withClosingStep([this] { m_searchRun.cmdSearchClick(searchRequest()); }, [this] { --m_activeSearchRuns; });
+}
+
+TSearchRequest TfrmMainSorrel::searchRequest()
+{
+    return {
+        toStdString(txtUserName->text()),
+        toStdString(txtPassword->text()),
+        {toStdString(txtSourceTag1->text()), toStdString(txtSourceTag2->text()), toStdString(txtSourceTag3->text())},
+        [this] { return delimiterText(); },
+        m_evernoteApi.get()};
+}
+
+std::string TfrmMainSorrel::delimiterText() const
+{
+    return toStdString(txtNestedTagsDelimiter->text());
 }
 
 void TfrmMainSorrel::cmdClearQueryClick()
@@ -291,13 +307,6 @@ void TfrmMainSorrel::listTagsClick()
 
 // ---- What the search run drives ----
 
-std::string TfrmMainSorrel::editText(TSearchEdit edit)
-{
-    const QLineEdit* const edits[]
-        = {txtUserName, txtPassword, txtSourceTag1, txtSourceTag2, txtSourceTag3, txtNestedTagsDelimiter};
-    return toStdString(edits[static_cast<std::size_t>(edit)]->text());
-}
-
 void TfrmMainSorrel::showMessageBox(const std::string& text, const std::string& title)
 {
     MessageBox::titled(QMessageBox::Information, toQString(title), toQString(text));
@@ -341,90 +350,52 @@ void TfrmMainSorrel::turnOffSearchingIndicator()
     ledSearching->writeLedOn(false);
 }
 
-std::int32_t TfrmMainSorrel::viewerWidth()
+void TfrmMainSorrel::loadTagCloudViewer(const TDynamicTagViewArray& tagViews)
 {
-    return frameTagCloudViewer1->width();
+    frameTagCloudViewer1->loadTagCloudViewer(tagViews, frameTagCloudViewer1->width(), frameTagCloudViewer1->height());
 }
 
-std::int32_t TfrmMainSorrel::viewerHeight()
+void TfrmMainSorrel::showFewTagViews(const TDynamicTagViewArray& tagViews)
 {
-    return frameTagCloudViewer1->height();
-}
-
-void TfrmMainSorrel::loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
-{
-    frameTagCloudViewer1->loadTagCloudViewer(tagViews, width, height);
-}
-
-void TfrmMainSorrel::startTagCloudViewer()
-{
-    frameTagCloudViewer1->isTagCloudLoaded = true;
-}
-
-void TfrmMainSorrel::showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
-{
-    frameTagCloudViewer1->showTagViews(tagViews, width, height);
+    frameTagCloudViewer1->showTagViews(tagViews, frameTagCloudViewer1->width(), frameTagCloudViewer1->height());
     if (tagViews.empty())
         MessageBox::titled(QMessageBox::Information, QStringLiteral("No Matching Tags"),
                            toQString(fewTagsStatusText(0)));
 }
 
-void TfrmMainSorrel::beginListUpdate()
+void TfrmMainSorrel::startTagCloudViewer()
+{
+    frameTagCloudViewer1->setIsTagCloudLoaded(true);
+}
+
+// The rows come in ranking order, so no column's sort indicator applies to them; the first row is
+// selected once the view knows the rows.
+void TfrmMainSorrel::showRankedList(const TDynamicScoreRecArray& sortedScores)
 {
     m_listModel->beginUpdate();
-}
-
-void TfrmMainSorrel::endListUpdate()
-{
-    m_listModel->endUpdate();
-    if (!m_listModel->isUpdating() && m_pendingListSelection)
-        selectRowNow(*std::exchange(m_pendingListSelection, std::nullopt));
-}
-
-void TfrmMainSorrel::selectRowNow(std::size_t row)
-{
-    if (row >= static_cast<std::size_t>(m_listModel->rowCount()))
-        return;
-    const QModelIndex index = m_listModel->index(static_cast<int>(row), TRankedListModel::scoreColumn);
-    listTags->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    listTags->scrollTo(index);
-}
-
-// A new search's rows come in ranking order: no column's sort indicator applies to them.
-void TfrmMainSorrel::clearList()
-{
-    m_pendingListSelection.reset();
-    m_listModel->clear();
+    withClosingStep(
+        [&] {
+            m_listModel->clear();
+            std::array<char, 12> caption;
+            for (const TScoreRec& rec : sortedScores)
+                m_listModel->addRow(rankedRowCaption(rec.pctMaxScore, caption), rec.details);
+        },
+        [&] { m_listModel->endUpdate(); });
     m_listSortColumn = -1;
     listTags->header()->setSortIndicatorShown(false);
+    if (sortedScores.empty())
+        return;
+    const QModelIndex first = m_listModel->index(0, TRankedListModel::scoreColumn);
+    listTags->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listTags->scrollTo(first);
 }
 
-void TfrmMainSorrel::addListRow(std::string_view caption, std::string_view subItem)
+std::string TfrmMainSorrel::getSelectedListViewTag() const
 {
-    m_listModel->addRow(caption, subItem);
-}
-
-// Rows are selected once the views know them: a row chosen while the list is being filled waits
-// for the end of the batch.
-void TfrmMainSorrel::selectListRow(std::size_t row)
-{
-    if (m_listModel->isUpdating())
-        m_pendingListSelection = row;
-    else
-        selectRowNow(row);
-}
-
-std::string TfrmMainSorrel::getSelectedListViewTag()
-{
-    std::optional<std::size_t> row = m_pendingListSelection;
-    if (!row && !m_listModel->isUpdating()) {
-        const QModelIndexList selected = listTags->selectionModel()->selectedRows();
-        if (!selected.isEmpty())
-            row = static_cast<std::size_t>(selected.front().row());
-    }
-    if (!row || *row >= static_cast<std::size_t>(m_listModel->rowCount()))
+    const QModelIndexList selected = listTags->selectionModel()->selectedRows();
+    if (selected.isEmpty() || selected.front().row() >= m_listModel->rowCount())
         return {};
-    return Trim(m_listModel->tag(*row));
+    return Trim(m_listModel->tag(static_cast<std::size_t>(selected.front().row())));
 }
 
 } // namespace brindle

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "app/SearchRun.h"
+#include "app/SettingsStore.h"
 #include "common/Types.h"
 #include "common/gui/Frame.h"
 
@@ -20,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QResizeEvent;
 class QShowEvent;
 class QStatusBar;
 class QTabWidget;
@@ -34,23 +35,19 @@ class TframeHelpInstructionsLite;
 class TframeTagCloudViewer;
 class TzGradBtn;
 class TzLed;
-struct TFormPlacement;
 
 // The program's one window. It restores the settings once its event loop runs (WMAppStartup),
 // hosts the search run, which pumps the window's events while it scores, and offers the
 // commands around it: clear the search terms, show the chosen tag's notes in the notes client,
 // open the tutorial, explain the nested-tags delimiter. It owns the notes client access from
 // start-up to its end.
-class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchRunWindow
+class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchResultsView
 {
     Q_OBJECT
 
 public:
     explicit TfrmMainSorrel(QWidget* parent = nullptr);
     ~TfrmMainSorrel() override;
-
-    bool isStartedUp = false;
-    bool isShutDown = false;
 
     // The handlers. The controls call them through TGuardedApplication::runHandler, so an error
     // one raises is shown in the error dialog and the window goes on.
@@ -64,31 +61,69 @@ public:
     // The deferred start-up and the shut-down; ShutDown runs once.
     void WMAppStartup();
     void ShutDown();
+    bool hasStartedUp() const { return isStartedUp; }
+    bool hasShutDown() const { return isShutDown; }
 
     bool isLoggedIn() const { return m_searchRun.isLoggedIn(); }
     // The page index of each view.
     static constexpr int kCloudTabIndex = 0;
     static constexpr int kListTabIndex = 1;
 
-    // ISearchRunWindow: what the search run reads and drives.
-    std::string editText(TSearchEdit edit) override;
+    // The trimmed tag of the list's selected row; empty without one.
+    std::string getSelectedListViewTag() const;
+
+    // ISearchResultsView: what the search run shows.
     void showMessageBox(const std::string& text, const std::string& title) override;
     void displayStatusMessage(const std::string& text, TColor color) override;
     void processPendingMessages() override;
     void turnOnSearchingIndicator() override;
     void turnOffSearchingIndicator() override;
-    std::int32_t viewerWidth() override;
-    std::int32_t viewerHeight() override;
-    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override;
+    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews) override;
+    void showFewTagViews(const TDynamicTagViewArray& tagViews) override;
     void startTagCloudViewer() override;
-    void showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override;
-    void beginListUpdate() override;
-    void endListUpdate() override;
-    void clearList() override;
-    void addListRow(std::string_view caption, std::string_view subItem) override;
-    void selectListRow(std::size_t row) override;
-    std::string getSelectedListViewTag() override;
-    TEvernoteWindowsAPI* evernoteApi() override { return m_evernoteApi.get(); }
+    void showRankedList(const TDynamicScoreRecArray& sortedScores) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool windowMessageEvent(TWindowMessageEvent& message) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What closing saves, as it stood once start-up had loaded it.
+    struct TSettingsAtStartUp
+    {
+        QRect frame;
+        std::string delimiter;
+        int tabIndex = 0;
+    };
+
+    // Building the window (mainSorrelLayout.cpp).
+    void buildLayout();
+    void buildLoginGroup();
+    void buildSearchGroup();
+    void buildDelimiterGroup();
+    void buildCommands();
+    void buildViews();
+    QWidget* buildCloudTab();
+    QWidget* buildListTab();
+    void connectHandlers();
+    // The handler run as the controls run it: an error it raises ends in the error dialog.
+    std::function<void()> guardedHandler(void (TfrmMainSorrel::*handler)());
+    void setTabOrderAlongLayout();
+    void showHints();
+    void markActiveTab();
+
+    void FormShow();
+    void restoreFormPlacement();
+    void placeFrame(const QRect& frame);
+    TFormPlacement currentFormPlacement() const;
+    void createEvernoteApi();
+    void loadSettingsIntoControls();
+    void saveChangedSettings();
+    std::string delimiterText() const;
+    TSearchRequest searchRequest();
+    void sortListBy(int column);
 
     // The controls, by their names.
     QGroupBox* grpLogin = nullptr;
@@ -123,52 +158,15 @@ public:
     QTreeView* listTags = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool windowMessageEvent(TWindowMessageEvent& message) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Building the window (mainSorrelLayout.cpp).
-    void buildLayout();
-    void buildLoginGroup();
-    void buildSearchGroup();
-    void buildDelimiterGroup();
-    void buildCommands();
-    void buildViews();
-    QWidget* buildCloudTab();
-    QWidget* buildListTab();
-    void connectHandlers();
-    void setTabOrderAlongLayout();
-    void showHints();
-    void markActiveTab();
-
-    // What closing saves, as it stood once start-up had loaded it.
-    struct TSettingsAtStartUp
-    {
-        QRect frame;
-        std::string delimiter;
-        int tabIndex = 0;
-    };
-
-    void FormShow();
-    void restoreFormPlacement();
-    void placeFrame(const QRect& frame);
-    void saveChangedSettings();
-    TFormPlacement currentFormPlacement() const;
-    void createEvernoteApi();
-    void loadSettingsIntoControls();
-    void selectRowNow(std::size_t row);
-    void sortListBy(int column);
-
+    bool isStartedUp = false;
+    bool isShutDown = false;
     // Closing saves only what changed since start-up (or was never stored): a value this window
     // never loaded, or left as it found it, may hold another window's newer choice.
     TSettingsAtStartUp m_settingsAtStartUp;
     // The window manager's frame as it was known when the restored place was applied.
     QMargins m_placedWithMargins;
     std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
+    TStoredSearchSettings m_searchSettings;
     TSearchRun m_searchRun;
     TRankedListModel* m_listModel = nullptr;
     // The status bar's one panel.
@@ -178,8 +176,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastPump;
     // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
     int m_activeSearchRuns = 0;
-    // A row the search run selected while the list was being filled, selected once it is.
-    std::optional<std::size_t> m_pendingListSelection;
     // The column and order the rows were last sorted by; none while they are in ranking order.
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;

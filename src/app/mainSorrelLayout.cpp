@@ -1,6 +1,8 @@
 // Building the main window: its controls at their designed places, their looks and hints, the
 // handlers they call and the order the Tab key visits them in.
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QFrame>
 #include <QGroupBox>
@@ -9,7 +11,6 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -209,8 +210,6 @@ void TfrmMainSorrel::buildSearchGroup()
     txtSourceTag1->setText(QStringLiteral("robotics"));
     txtSourceTag2 = makeEdit("txtSourceTag2", {104, 44, 137, 21}, grpSearch);
     txtSourceTag3 = makeEdit("txtSourceTag3", {104, 68, 137, 21}, grpSearch);
-    cmdClearQuery
-        = makeGradientButton("cmdClearQuery", tr("CLEAR"), {136, 96, 105, 25}, QColor(192, 192, 192), grpSearch);
 }
 
 void TfrmMainSorrel::buildDelimiterGroup()
@@ -223,18 +222,70 @@ void TfrmMainSorrel::buildDelimiterGroup()
                                        "cmdNestedTagsDelimiterHelp", {280, 14, 33, 17});
 }
 
+namespace {
+
+// The window's gradient-button commands: each one's control, place, look, hint and handler, in
+// one row. A command inside a group is placed relative to that group.
+struct TCommand
+{
+    TzGradBtn* TfrmMainSorrel::*button;
+    const char* name;
+    const char* caption;
+    QRect place;
+    QColor endColor;
+    const char* hint;
+    void (TfrmMainSorrel::*handler)();
+    QGroupBox* TfrmMainSorrel::*group;
+};
+
+} // namespace
+
 void TfrmMainSorrel::buildCommands()
 {
     constexpr int kCommandHeight = 33;
-    cmdSearch
-        = makeGradientButton("cmdSearch", tr("SEARCH"), {632, 24, 193, kCommandHeight}, QColor(0, 128, 128), this);
-    setHint(cmdSearch, tr("Search your tags using the query you have specified"));
-    cmdVideoTutorial
-        = makeGradientButton("cmdVideoTutorial", tr("TUTORIAL VIDEO"), {644, 64, 170, 25}, QColor(128, 128, 0), this);
-    setHint(cmdVideoTutorial, tr("Watch the video tutorial for Brindle on YouTube in your web browser"));
-    cmdLaunchEvernote = makeGradientButton("cmdLaunchEvernote", tr("SHOW NOTES IN EVERNOTE"),
-                                           {632, 96, 193, kCommandHeight}, QColor(0, 128, 0), this);
-    setHint(cmdLaunchEvernote, tr("Launch Evernote with the currently selected tag"));
+    const TCommand commands[] = {
+        {&TfrmMainSorrel::cmdClearQuery,
+         "cmdClearQuery",
+         QT_TR_NOOP("CLEAR"),
+         {136, 96, 105, 25},
+         QColor(192, 192, 192),
+         nullptr,
+         &TfrmMainSorrel::cmdClearQueryClick,
+         &TfrmMainSorrel::grpSearch},
+        {&TfrmMainSorrel::cmdSearch,
+         "cmdSearch",
+         QT_TR_NOOP("SEARCH"),
+         {632, 24, 193, kCommandHeight},
+         QColor(0, 128, 128),
+         QT_TR_NOOP("Search your tags using the query you have specified"),
+         &TfrmMainSorrel::cmdSearchClick,
+         nullptr},
+        {&TfrmMainSorrel::cmdVideoTutorial,
+         "cmdVideoTutorial",
+         QT_TR_NOOP("TUTORIAL VIDEO"),
+         {644, 64, 170, 25},
+         QColor(128, 128, 0),
+         QT_TR_NOOP("Watch the video tutorial for Brindle on YouTube in your web browser"),
+         &TfrmMainSorrel::cmdVideoTutorialClick,
+         nullptr},
+        {&TfrmMainSorrel::cmdLaunchEvernote,
+         "cmdLaunchEvernote",
+         QT_TR_NOOP("SHOW NOTES IN EVERNOTE"),
+         {632, 96, 193, kCommandHeight},
+         QColor(0, 128, 0),
+         QT_TR_NOOP("Launch Evernote with the currently selected tag"),
+         &TfrmMainSorrel::cmdLaunchEvernoteClick,
+         nullptr},
+    };
+    for (const TCommand& command : commands) {
+        QWidget* parent = command.group ? static_cast<QWidget*>(this->*command.group) : this;
+        TzGradBtn* button
+            = makeGradientButton(command.name, tr(command.caption), command.place, command.endColor, parent);
+        if (command.hint)
+            setHint(button, tr(command.hint));
+        connect(button, &TzColorBtn::clicked, this, guardedHandler(command.handler));
+        this->*command.button = button;
+    }
 
     pnlSearching = place(new QFrame(this), "pnlSearching", {832, 25, 98, 24});
     pnlSearching->setFrameShape(QFrame::Panel);
@@ -255,7 +306,12 @@ void TfrmMainSorrel::buildViews()
     pagViews->addTab(buildListTab(), tr("List"));
     pagViews->setCurrentIndex(kListTabIndex);
     markActiveTab();
-    pagViews->setGeometry(0, kViewsTop, width(), height() - kViewsTop);
+    // The command area above keeps its designed places; the views fill the rest of the window.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(kViewsTop);
+    layout->addWidget(pagViews, 1);
 }
 
 QWidget* TfrmMainSorrel::buildCloudTab()
@@ -310,12 +366,6 @@ QWidget* TfrmMainSorrel::buildListTab()
     return tabList;
 }
 
-void TfrmMainSorrel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    pagViews->setGeometry(0, kViewsTop, width(), std::max(0, height() - kViewsTop));
-}
-
 // The active tab's caption is drawn in the highlight colour; Qt greys disabled tabs itself.
 void TfrmMainSorrel::markActiveTab()
 {
@@ -334,15 +384,14 @@ void TfrmMainSorrel::showHints()
     frameTagCloudViewer1->attachHints();
 }
 
+std::function<void()> TfrmMainSorrel::guardedHandler(void (TfrmMainSorrel::*handler)())
+{
+    return [this, handler] { TGuardedApplication::runHandler([&] { (this->*handler)(); }); };
+}
+
 void TfrmMainSorrel::connectHandlers()
 {
-    const auto guarded = [this](void (TfrmMainSorrel::*handler)()) {
-        return [this, handler] { TGuardedApplication::runHandler([&] { (this->*handler)(); }); };
-    };
-    connect(cmdSearch, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdSearchClick));
-    connect(cmdClearQuery, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdClearQueryClick));
-    connect(cmdLaunchEvernote, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdLaunchEvernoteClick));
-    connect(cmdVideoTutorial, &TzColorBtn::clicked, this, guarded(&TfrmMainSorrel::cmdVideoTutorialClick));
+    const auto guarded = [this](void (TfrmMainSorrel::*handler)()) { return guardedHandler(handler); };
     connect(cmdNestedTagsDelimiterHelp, &QPushButton::clicked, this,
             guarded(&TfrmMainSorrel::cmdNestedTagsDelimiterHelpClick));
     // Enter in any of the edits searches, as SEARCH does.
@@ -353,7 +402,7 @@ void TfrmMainSorrel::connectHandlers()
     connect(listTags, &QAbstractItemView::clicked, this, guarded(&TfrmMainSorrel::listTagsClick));
     // Moving through the rows with the keys names the row reached, as a click does.
     connect(listTags->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (listTags->hasFocus() && !m_listModel->isUpdating())
+        if (listTags->hasFocus())
             TGuardedApplication::runHandler([this] { listTagsClick(); });
     });
     // A double click or Enter on a row, and Enter on the cloud, show that tag's notes.

@@ -99,25 +99,25 @@ TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
     return terms;
 }
 
-// The edits as the window would hold them: the terms as given (blank ones too), the delimiter
+// The search as the window would take it: the terms as given (blank ones too), the delimiter
 // given or none, and the login given or else the one the settings store holds.
-TSearchEditTexts searchEdits(const ParsedArguments& parsed)
+TSearchRequest searchRequest(const ParsedArguments& parsed)
 {
     if (parsed.positionals.size() > kMaxSearchTerms)
         throw UsageError("at most three search terms are allowed");
-    TSearchEditTexts edits;
-    std::copy(parsed.positionals.begin(), parsed.positionals.end(), edits.sourceTags.begin());
-    if (const std::string* delimiter = parsed.value("--delimiter"))
-        edits.nestedTagsDelimiter = *delimiter;
+    TSearchRequest request;
+    std::copy(parsed.positionals.begin(), parsed.positionals.end(), request.sourceTags.begin());
+    const std::string* delimiter = parsed.value("--delimiter");
+    request.delimiter = [delimiter = delimiter ? *delimiter : std::string()] { return delimiter; };
     if (const std::string* user = parsed.value("--user")) {
-        edits.userName = *user;
-        edits.password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
+        request.userName = *user;
+        request.password = readPassword("Password for " + *user + ": ", parsed.has("--password-stdin"));
     } else if (!parsed.value("--tags-file")) {
         const TLoginDetails stored = loadLoginDetails();
-        edits.userName = stored.userName;
-        edits.password = stored.password;
+        request.userName = stored.userName;
+        request.password = stored.password;
     }
-    return edits;
+    return request;
 }
 
 std::string defaultScoreReportPath()
@@ -144,7 +144,7 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string* report = parsed.value("--report");
     // Terms are arguments: missing ones are reported before anything is asked for or looked up.
     const TDynamicStringArray searchTerms = searchTermsFrom(parsed.positionals);
-    const TSearchEditTexts edits = searchEdits(parsed);
+    TSearchRequest request = searchRequest(parsed);
 
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
@@ -155,13 +155,14 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
         refuseReportOverTagFile(*tagFile, report ? *report : defaultScoreReportPath());
     } else
         evernote = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
-    TCommandLineSearchWindow window(edits, progress, out, evernote.get(),
-                                    report ? std::optional<std::string>(*report) : std::nullopt);
-    TSearchRun run(window);
+    request.evernote = evernote.get();
+    TCommandLineSearchWindow window(progress, out);
+    TStoredSearchSettings settings(report ? std::optional<std::string>(*report) : std::nullopt);
+    TSearchRun run(window, settings);
     if (tagFile)
-        run.scoreAndShowTags(searchTerms, tagFile->names());
+        run.scoreAndShowTags(searchTerms, tagFile->names(), request.delimiter);
     else
-        run.cmdSearchClick();
+        run.cmdSearchClick(request);
     progress.finish();
     if (window.message())
         throw MissingInput(*window.message());

@@ -28,15 +28,10 @@ public:
     explicit TframeHelpInstructionsLite(QWidget* parent = nullptr);
     ~TframeHelpInstructionsLite() override;
 
-    QGroupBox* grpHelp;
-    TRichEdit* memoInstructions;
-    TTimerExtended* timBlink;
-
-    TDynamicNameValuePairArray customSubstitutions;
-    bool isInitialized = false;
-    QColor savedGroupColor;
-
     void Initialize();
+    bool getIsInitialized() const { return isInitialized; }
+    // The group's colour when the panel started, which the blink returns to.
+    const QColor& getSavedGroupColor() const { return savedGroupColor; }
     void setInstructionsFilename(const std::string& name);
     // An empty folder means the help folder.
     void setInstructions(const std::string& name, std::string_view folder);
@@ -52,6 +47,16 @@ public:
 
 protected:
     void WMInitialize(const TWindowMessageEvent& message) override;
+
+private:
+    // The controls, by their names.
+    QGroupBox* grpHelp;
+    TRichEdit* memoInstructions;
+    TTimerExtended* timBlink;
+
+    TDynamicNameValuePairArray customSubstitutions;
+    bool isInitialized = false;
+    QColor savedGroupColor;
 };
 
 // The names of the component's owners, outermost first, joined by '.': from its owner outwards

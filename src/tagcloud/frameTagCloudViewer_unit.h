@@ -49,7 +49,8 @@ public:
     ~TframeTagCloudViewer() override;
 
     // Set by the main window after a successful load; nothing animates before.
-    bool isTagCloudLoaded = false;
+    void setIsTagCloudLoaded(bool loaded) { isTagCloudLoaded = loaded; }
+    bool getIsTagCloudLoaded() const { return isTagCloudLoaded; }
 
     // Replaces the cloud: the elements, their places on the sphere and their shared font
     // height. Raises for an empty array, fewer than 2 views and a width or height of -1 alone;
@@ -59,7 +60,7 @@ public:
     // The tags in black Arial.
     void loadTagCloudViewer(const TDynamicStringArray& tags, std::int32_t width, std::int32_t height);
     // Shows what a search found, however many tag views that is; the caller then sets
-    // isTagCloudLoaded as after a load.
+    // setIsTagCloudLoaded(true) as after a load.
     // - Two or more: exactly loadTagCloudViewer.
     // - One: that tag alone at the front of the sphere, drawn as the front tag (red, boxed,
     //   named in the status bar) and returned by getTagThatIsClosest.
@@ -178,6 +179,7 @@ private:
     void steerByKeyboard();
     TProjectionArea projectionArea() const;
 
+    bool isTagCloudLoaded = false;
     TDynamicTagCloudElementArray tagCloudElements;
     std::vector<TTagCloudElement*> sortList;
     QImage workspaceBitmap;

@@ -23,6 +23,15 @@
 
 namespace brindle {
 
+// A control of the window, found by its name as a user's tools find it.
+template <class TControl>
+TControl* control(const QWidget& window, const char* name)
+{
+    auto* found = window.findChild<TControl*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
 // The real main window in a private config folder (XDG_CONFIG_HOME) where the local notes client
 // is installed with the account "demo" (password "demo pw"), and its command-line tool is the
 // print_args test program, so that the arguments of a launch can be read back. Every message box
@@ -85,12 +94,14 @@ protected:
     void search(const std::vector<std::string>& terms, const std::string& password = "demo pw")
     {
         TfrmMainSorrel& window = *m_window;
-        window.txtUserName->setText(QStringLiteral("demo"));
-        window.txtPassword->setText(QString::fromStdString(password));
-        QLineEdit* const edits[] = {window.txtSourceTag1, window.txtSourceTag2, window.txtSourceTag3};
+        control<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("demo"));
+        control<QLineEdit>(window, "txtPassword")->setText(QString::fromStdString(password));
+        QLineEdit* const edits[]
+            = {control<QLineEdit>(window, "txtSourceTag1"), control<QLineEdit>(window, "txtSourceTag2"),
+               control<QLineEdit>(window, "txtSourceTag3")};
         for (std::size_t i = 0; i < std::size(edits); ++i)
             edits[i]->setText(i < terms.size() ? QString::fromStdString(terms[i]) : QString());
-        window.cmdSearch->Click();
+        control<TzGradBtn>(window, "cmdSearch")->Click();
     }
 
     static std::vector<std::string> answeredBoxes()

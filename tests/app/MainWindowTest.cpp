@@ -51,7 +51,7 @@ using TRows = std::vector<std::pair<std::string, std::string>>;
 
 TRows listRows(const TfrmMainSorrel& window)
 {
-    const QAbstractItemModel& model = *window.listTags->model();
+    const QAbstractItemModel& model = *control<QTreeView>(window, "listTags")->model();
     TRows rows;
     for (int r = 0; r < model.rowCount(); ++r)
         rows.emplace_back(model.index(r, 0).data().toString().toStdString(),
@@ -61,7 +61,7 @@ TRows listRows(const TfrmMainSorrel& window)
 
 QString statusText(const TfrmMainSorrel& window)
 {
-    return window.StatusBar1->findChild<QLabel*>()->text();
+    return control<QLabel>(window, "StatusBar1Text")->text();
 }
 
 std::string caption(const TfrmMainSorrel& window)
@@ -97,16 +97,17 @@ TEST_F(MainWindowTest, StartUpRestoresTheStoredSettingsAndAddsTheVersionToTheCap
 
     const TfrmMainSorrel& window = *m_window;
     EXPECT_EQ(caption(window), kDesignedCaption + " - " + getEXEVersionInfoAsString(""));
-    EXPECT_TRUE(window.isStartedUp);
-    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kListTabIndex);
-    EXPECT_EQ(window.txtNestedTagsDelimiter->text(), "-");
-    EXPECT_EQ(window.txtUserName->text(), "demo");
-    EXPECT_EQ(window.txtPassword->text(), "demo pw");
-    EXPECT_EQ(window.txtSourceTag1->text(), " robots ");
-    EXPECT_EQ(window.txtSourceTag2->text(), "");
-    EXPECT_EQ(window.txtSourceTag3->text(), "Per-x");
-    EXPECT_TRUE(window.frameHelpInstructionsLite_list->isInitialized);
-    EXPECT_EQ(window.cmdSearch->toolTip(), "Search your tags using the query you have specified");
+    EXPECT_TRUE(window.hasStartedUp());
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(control<QLineEdit>(window, "txtNestedTagsDelimiter")->text(), "-");
+    EXPECT_EQ(control<QLineEdit>(window, "txtUserName")->text(), "demo");
+    EXPECT_EQ(control<QLineEdit>(window, "txtPassword")->text(), "demo pw");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), " robots ");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag2")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag3")->text(), "Per-x");
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_list")->getIsInitialized());
+    EXPECT_EQ(control<TzGradBtn>(window, "cmdSearch")->toolTip(),
+              "Search your tags using the query you have specified");
 
     // Shown again, it starts nothing again.
     m_window->hide();
@@ -119,14 +120,16 @@ TEST_F(MainWindowTest, StartUpRestoresTheStoredSettingsAndAddsTheVersionToTheCap
 TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
 {
     const TfrmMainSorrel& window = startWindow();
-    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kCloudTabIndex);
-    for (const QLineEdit* edit : {window.txtUserName, window.txtPassword, window.txtSourceTag1, window.txtSourceTag2,
-                                  window.txtSourceTag3, window.txtNestedTagsDelimiter})
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kCloudTabIndex);
+    for (const QLineEdit* edit :
+         {control<QLineEdit>(window, "txtUserName"), control<QLineEdit>(window, "txtPassword"),
+          control<QLineEdit>(window, "txtSourceTag1"), control<QLineEdit>(window, "txtSourceTag2"),
+          control<QLineEdit>(window, "txtSourceTag3"), control<QLineEdit>(window, "txtNestedTagsDelimiter")})
         EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
-    for (const QLineEdit* edit : {window.txtUserName, window.txtPassword})
+    for (const QLineEdit* edit : {control<QLineEdit>(window, "txtUserName"), control<QLineEdit>(window, "txtPassword")})
         EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
     EXPECT_EQ(window.size(), QSize(973, 702));
-    EXPECT_EQ(window.pagViews->geometry(), QRect(0, 144, 973, 558));
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->geometry(), QRect(0, 144, 973, 558));
 }
 
 // A stored place on no screen (a monitor since unplugged) comes back onto one.
@@ -163,12 +166,12 @@ TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
         answeredBoxes(),
         std::vector<std::string>{"(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format."});
     EXPECT_EQ(caption(window), kDesignedCaption);
-    EXPECT_EQ(window.pagViews->currentIndex(), TfrmMainSorrel::kListTabIndex);
-    EXPECT_EQ(window.txtSourceTag1->text(), "robotics");
-    EXPECT_EQ(window.txtNestedTagsDelimiter->text(), "");
-    EXPECT_EQ(window.txtUserName->text(), "");
-    EXPECT_TRUE(window.frameHelpInstructionsLite_cloud->isInitialized);
-    EXPECT_TRUE(window.frameHelpInstructionsLite_list->isInitialized);
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), "robotics");
+    EXPECT_EQ(control<QLineEdit>(window, "txtNestedTagsDelimiter")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(window, "txtUserName")->text(), "");
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_cloud")->getIsInitialized());
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_list")->getIsInitialized());
 
     // What start-up did not load, closing does not overwrite.
     m_window->close();
@@ -186,7 +189,7 @@ TEST_F(MainWindowTest, ClosingKeepsWhatAnotherWindowSavedMeanwhile)
     TIniFile settings(IniFileName(""));
     SaveFormPosToIniFile(kMainFormSection, {10, 20, 600, 800, true}, settings);
     saveNestedTagsDelimiter("::");
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
 
     window.close();
     EXPECT_EQ(loadNestedTagsDelimiter(), "::");
@@ -216,12 +219,12 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
 {
     importTags(demoTags());
     TfrmMainSorrel& window = startWindow();
-    window.txtUserName->setText(QStringLiteral("demo"));
-    window.txtPassword->setText(QStringLiteral("demo pw"));
-    window.txtSourceTag1->setText(QStringLiteral("robotics"));
-    window.txtSourceTag2->setText(QStringLiteral("garden"));
+    control<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("demo"));
+    control<QLineEdit>(window, "txtPassword")->setText(QStringLiteral("demo pw"));
+    control<QLineEdit>(window, "txtSourceTag1")->setText(QStringLiteral("robotics"));
+    control<QLineEdit>(window, "txtSourceTag2")->setText(QStringLiteral("garden"));
     // Enter in an edit searches, as SEARCH does.
-    QTest::keyClick(window.txtSourceTag2, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(window, "txtSourceTag2"), Qt::Key_Return);
 
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     const TRows rows = listRows(window);
@@ -229,10 +232,10 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
     EXPECT_EQ(rows.front().first, "100");
     EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
     EXPECT_EQ(statusText(window), "Tags loaded into viewer successfully.");
-    EXPECT_TRUE(window.frameTagCloudViewer1->isTagCloudLoaded);
-    EXPECT_EQ(window.frameTagCloudViewer1->getTagCloudElements().size(), rows.size());
-    EXPECT_FALSE(window.ledSearching->Enabled());
-    EXPECT_FALSE(window.ledSearching->Blink());
+    EXPECT_TRUE(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getIsTagCloudLoaded());
+    EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements().size(), rows.size());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Blink());
     EXPECT_TRUE(window.isLoggedIn());
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"demo", "demo pw"}));
     EXPECT_TRUE(std::filesystem::exists(getAppDataDir_local("scores", "") + "SoftTags.txt"));
@@ -242,40 +245,42 @@ TEST_F(MainWindowTest, ShowNotesTakesTheFrontTagOnTheCloudAndTheSelectedRowOnThe
 {
     importTags(demoTags());
     TfrmMainSorrel& window = startWindow();
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kCloudTabIndex);
-    window.cmdLaunchEvernote->Click();
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kCloudTabIndex);
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Please execute a search first."});
 
     search({"robotics"});
     const std::string out = m_home.path() + "/launched";
     ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
-    const std::string front = window.frameTagCloudViewer1->getTagThatIsClosest()->getTagText();
-    window.cmdLaunchEvernote->Click();
+    const std::string front
+        = control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagThatIsClosest()->getTagText();
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"" + Trim(front) + "\""}));
 
     // The list: a double click on a row shows that row's tag.
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
     const TRows rows = listRows(window);
     const auto lab
         = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.second == "Robotics Lab"; });
     ASSERT_NE(lab, rows.end());
-    const QModelIndex index = window.listTags->model()->index(static_cast<int>(lab - rows.begin()), 1);
-    window.listTags->scrollTo(index);
+    const QModelIndex index
+        = control<QTreeView>(window, "listTags")->model()->index(static_cast<int>(lab - rows.begin()), 1);
+    control<QTreeView>(window, "listTags")->scrollTo(index);
     pumpEvents();
-    const QRect cell = window.listTags->visualRect(index);
+    const QRect cell = control<QTreeView>(window, "listTags")->visualRect(index);
     std::filesystem::remove(out);
-    QTest::mouseClick(window.listTags->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(control<QTreeView>(window, "listTags")->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(statusText(window), "Currently selected tag: ROBOTICS LAB");
-    QTest::mouseDClick(window.listTags->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(control<QTreeView>(window, "listTags")->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
     // Enter on the current row does the same.
     std::filesystem::remove(out);
-    QTest::keyClick(window.listTags, Qt::Key_Return);
+    QTest::keyClick(control<QTreeView>(window, "listTags"), Qt::Key_Return);
     EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
 
-    window.listTags->clearSelection();
-    window.cmdLaunchEvernote->Click();
+    control<QTreeView>(window, "listTags")->clearSelection();
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
     EXPECT_EQ(answeredBoxes(),
               std::vector<std::string>{
                   "Please select a Tag first by moving it to the center until it is highlighted in red."});
@@ -284,14 +289,14 @@ TEST_F(MainWindowTest, ShowNotesTakesTheFrontTagOnTheCloudAndTheSelectedRowOnThe
 TEST_F(MainWindowTest, ClosingWritesThePlaceTheDelimiterAndTheTabOnceAndClearChangesNoSetting)
 {
     TfrmMainSorrel& window = startWindow();
-    window.txtNestedTagsDelimiter->setText(QStringLiteral("::"));
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
-    window.cmdClearQuery->Click();
-    EXPECT_EQ(window.txtSourceTag1->text(), "");
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("::"));
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<TzGradBtn>(window, "cmdClearQuery")->Click();
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), "");
     EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
 
     window.close();
-    EXPECT_TRUE(window.isShutDown);
+    EXPECT_TRUE(window.hasShutDown());
     EXPECT_EQ(loadNestedTagsDelimiter(), "::");
     EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kListTabIndex);
     EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), window.frameGeometry().width());
@@ -306,7 +311,7 @@ TEST_F(MainWindowTest, ClosingWritesThePlaceTheDelimiterAndTheTabOnceAndClearCha
 TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
 {
     TfrmMainSorrel& window = startWindow();
-    window.cmdNestedTagsDelimiterHelp->click();
+    control<QPushButton>(window, "cmdNestedTagsDelimiterHelp")->click();
     EXPECT_EQ(answeredBoxes(),
               std::vector<std::string>{
                   "If you use a prefix for your Tags to indicate they are children tags, enter it here.\r\n"
@@ -328,7 +333,7 @@ TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
         shownLines = label->height() / label->fontMetrics().lineSpacing();
         box->close();
     });
-    window.cmdNestedTagsDelimiterHelp->click();
+    control<QPushButton>(window, "cmdNestedTagsDelimiterHelp")->click();
     MessageBox::setNextAnswer(QMessageBox::Ok);
     EXPECT_EQ(shownLines, 6);
 }
@@ -346,7 +351,7 @@ TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName
     const std::string out = m_home.path() + "/launched";
     ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
 
-    window.cmdVideoTutorial->Click();
+    control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
     const TDynamicStringArray shipped = launchedArguments(out);
     ASSERT_EQ(shipped.size(), 1u);
     EXPECT_EQ(shipped[0].rfind("file:///", 0), 0u) << shipped[0];
@@ -354,7 +359,7 @@ TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName
 
     quickSaveIniVar(kMiscSection, "tutorialUrl", "https://tutorial.example/brindle");
     std::filesystem::remove(out);
-    window.cmdVideoTutorial->Click();
+    control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
     EXPECT_EQ(launchedArguments(out), TDynamicStringArray{"https://tutorial.example/brindle"});
     ::setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
@@ -376,7 +381,8 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
     QTimer::singleShot(0, &window, [&] {
         search({"garden"});
         nestedRan = true;
-        indicatorOnAfterNested = window.ledSearching->Enabled() || window.ledSearching->Blink();
+        indicatorOnAfterNested
+            = control<TzLed>(window, "ledSearching")->Enabled() || control<TzLed>(window, "ledSearching")->Blink();
     });
     search({"robotics"});
 
@@ -385,7 +391,7 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_EQ(listRows(window), gardenAlone);
     std::vector<std::string> cloudTags;
-    for (const auto& element : window.frameTagCloudViewer1->getTagCloudElements())
+    for (const auto& element : control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements())
         cloudTags.push_back(static_cast<const TTagCloudElement_text&>(*element).getTagText());
     std::vector<std::string> gardenTags;
     for (const auto& [score, tag] : gardenAlone)
@@ -395,8 +401,8 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
     EXPECT_EQ(cloudTags, gardenTags);
     EXPECT_EQ(loadStringFromFile(getAppDataDir_local("scores", "") + "SoftTags.txt").find("obotics"),
               std::string::npos);
-    EXPECT_FALSE(window.ledSearching->Enabled());
-    EXPECT_FALSE(window.ledSearching->Blink());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Blink());
 }
 
 // One tag found, or none: both views show this search, never the one before; the one tag can be
@@ -408,7 +414,7 @@ TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
     search({"robotics"});
     ASSERT_GT(listRows(window).size(), 1u);
 
-    window.txtNestedTagsDelimiter->setText(QStringLiteral("-"));
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("-"));
     search({"Per-music"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_EQ(listRows(window), (TRows{{"100", "Per-music"}}));
@@ -416,18 +422,18 @@ TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
     const std::string out = m_home.path() + "/launched";
     ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
     for (const int tab : {TfrmMainSorrel::kCloudTabIndex, TfrmMainSorrel::kListTabIndex}) {
-        window.pagViews->setCurrentIndex(tab);
+        control<QTabWidget>(window, "pagViews")->setCurrentIndex(tab);
         std::filesystem::remove(out);
-        window.cmdLaunchEvernote->Click();
+        control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
         EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Per-music\""})) << tab;
     }
 
     search({"zzzzqqqq"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"No tag scored 30 % or more against the search terms."});
     EXPECT_EQ(listRows(window), TRows{});
-    EXPECT_EQ(window.frameTagCloudViewer1->getTagThatIsClosest(), nullptr);
+    EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagThatIsClosest(), nullptr);
     EXPECT_EQ(statusText(window), "No tag scored 30 % or more against the search terms.");
-    EXPECT_FALSE(window.ledSearching->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
 }
 
 // Clicks on a heading, as they arrive from the header: the first sorts up, the second down; the
@@ -436,9 +442,9 @@ TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
 {
     importTags(demoTags());
     TfrmMainSorrel& window = startWindow();
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
     search({"robotics", "garden"});
-    QHeaderView* header = window.listTags->header();
+    QHeaderView* header = control<QTreeView>(window, "listTags")->header();
     const auto clickHeading = [&](int column) {
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
@@ -496,7 +502,7 @@ TEST_F(MainWindowTest, BadInputEndsInAClearMessageAndTheWindowGoesOn)
 
     search({"robotics"}, "wrong");
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Invalid password"});
-    EXPECT_FALSE(window.ledSearching->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
 
     search({std::string(10000, 'r'), "\x01\x7f\x1b[31m", "robotics"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
@@ -508,12 +514,12 @@ TEST_F(MainWindowTest, BadInputEndsInAClearMessageAndTheWindowGoesOn)
     search({"garden"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_THAT(listRows(window), Contains(Pair("100", "garden")));
-    EXPECT_FALSE(window.ledSearching->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
 
     // A client tool that cannot start is reported in the plain message dialog.
     std::filesystem::remove(tool);
-    window.pagViews->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
-    window.cmdLaunchEvernote->Click();
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"The specified file was not found."});
 }
 

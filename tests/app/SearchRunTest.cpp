@@ -1,4 +1,5 @@
 #include "app/SearchRun.h"
+#include "ListRow.h"
 #include "RaisedMessage.h"
 
 #include "FakeEvernotePlatform.h"
@@ -39,21 +40,39 @@ bool isScoringStatus(const std::string& entry)
             && text.find_first_not_of("0123456789.") == std::string_view::npos);
 }
 
-// The main window as the run sees it, recording every operation in one log in the order they
-// happen. The settings are the real store's (the interface's defaults).
-class RecordingWindow : public ISearchRunWindow
+// The edits a test fills, as the window holds them.
+enum class TSearchEdit
+{
+    userName,
+    password,
+    sourceTag1,
+    sourceTag2,
+    sourceTag3,
+    nestedTagsDelimiter,
+};
+
+// The main window as the run sees it: a request made from its edits, and a view recording every
+// operation in one log in the order they happen. The settings are the real store's.
+class RecordingWindow : public ISearchResultsView
 {
 public:
     std::map<TSearchEdit, std::string> edits;
     std::vector<std::string> log;
     TDynamicTagViewArray cloud;
     std::vector<TListRow> rows;
-    std::size_t selectedRow = SIZE_MAX;
     TEvernoteWindowsAPI* api = nullptr;
     std::string failOn; // a log entry at which the window raises, to break a run midway
     std::function<void(const std::string&)> onRecord; // the user acting while events are pumped
 
-    std::string editText(TSearchEdit edit) override { return edits[edit]; }
+    TSearchRequest request()
+    {
+        return {edits[TSearchEdit::userName],
+                edits[TSearchEdit::password],
+                {edits[TSearchEdit::sourceTag1], edits[TSearchEdit::sourceTag2], edits[TSearchEdit::sourceTag3]},
+                [this] { return edits[TSearchEdit::nestedTagsDelimiter]; },
+                api};
+    }
+
     void showMessageBox(const std::string& text, const std::string& title) override
     {
         record("box " + title + ": " + text);
@@ -66,54 +85,33 @@ public:
     void processPendingMessages() override { }
     void turnOnSearchingIndicator() override { record("indicator on"); }
     void turnOffSearchingIndicator() override { record("indicator off"); }
-    std::int32_t viewerWidth() override { return 965; }
-    std::int32_t viewerHeight() override { return 457; }
-    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override
+    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews) override
     {
-        record("viewer load " + std::to_string(tagViews.size()) + " " + std::to_string(width) + "x"
-               + std::to_string(height));
-        if (tagViews.empty())
-            throw EBrindleError("(TframeTagCloudViewer.loadTagCloudViewer) The tags array is empty.");
+        record("viewer load " + std::to_string(tagViews.size()));
+        cloud = tagViews;
+    }
+    void showFewTagViews(const TDynamicTagViewArray& tagViews) override
+    {
+        record("viewer few " + std::to_string(tagViews.size()));
         cloud = tagViews;
     }
     void startTagCloudViewer() override { record("viewer start"); }
-    void showFewTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height) override
+    void showRankedList(const TDynamicScoreRecArray& sortedScores) override
     {
-        record("viewer few " + std::to_string(tagViews.size()) + " " + std::to_string(width) + "x"
-               + std::to_string(height));
-        cloud = tagViews;
-    }
-    void beginListUpdate() override { record("list begin"); }
-    void endListUpdate() override { record("list end"); }
-    void clearList() override
-    {
-        record("list clear");
+        record("ranked list " + std::to_string(sortedScores.size()));
         rows.clear();
-        selectedRow = SIZE_MAX;
+        std::array<char, 12> caption;
+        for (const TScoreRec& rec : sortedScores)
+            rows.push_back({std::string(rankedRowCaption(rec.pctMaxScore, caption)), std::string(rec.details)});
     }
-    void addListRow(std::string_view caption, std::string_view subItem) override
-    {
-        record("row");
-        rows.push_back({std::string(caption), std::string(subItem)});
-    }
-    void selectListRow(std::size_t row) override
-    {
-        record("select " + std::to_string(row));
-        selectedRow = row;
-    }
-    std::string getSelectedListViewTag() override
-    {
-        return selectedRow < rows.size() ? Trim(rows[selectedRow].subItem) : std::string();
-    }
-    TEvernoteWindowsAPI* evernoteApi() override { return api; }
 
-    // The log without the per-row entries and the scoring's own statuses (start, progress,
+    // The log without the scoring's own statuses (start, progress,
     // end), which the scoring's tests cover.
     std::vector<std::string> steps() const
     {
         std::vector<std::string> kept;
         for (const std::string& entry : log)
-            if (entry != "row" && !isScoringStatus(entry))
+            if (!isScoringStatus(entry))
                 kept.push_back(entry);
         return kept;
     }
@@ -155,7 +153,7 @@ protected:
 
     std::string runError()
     {
-        return raisedMessage([this] { m_run.cmdSearchClick(); });
+        return raisedMessage([this] { m_run.cmdSearchClick(m_window.request()); });
     }
 
     std::vector<std::string> rowTags() const
@@ -173,7 +171,8 @@ protected:
     std::shared_ptr<FakeEvernote> m_evernote = std::make_shared<FakeEvernote>();
     std::unique_ptr<TEvernoteWindowsAPI> m_api;
     RecordingWindow m_window;
-    TSearchRun m_run{m_window};
+    TStoredSearchSettings m_settings;
+    TSearchRun m_run{m_window, m_settings};
 };
 
 TEST_F(SearchRunTest, MissingInputIsReportedInOrderAndNothingElseHappens)
@@ -208,7 +207,7 @@ TEST_F(SearchRunTest, MissingInputIsReportedInOrderAndNothingElseHappens)
         m_window.edits = {{TSearchEdit::userName, c.userName},  {TSearchEdit::password, c.password},
                           {TSearchEdit::sourceTag1, c.tags[0]}, {TSearchEdit::sourceTag2, c.tags[1]},
                           {TSearchEdit::sourceTag3, c.tags[2]}, {TSearchEdit::nestedTagsDelimiter, "-"}};
-        m_run.cmdSearchClick();
+        m_run.cmdSearchClick(m_window.request());
         EXPECT_THAT(m_window.log, ElementsAre(c.box));
     }
     EXPECT_FALSE(fs::exists(IniFileName("")));
@@ -221,13 +220,13 @@ TEST_F(SearchRunTest, ASearchLogsInScoresReportsAndFillsBothViews)
     m_window.edits[TSearchEdit::sourceTag3] = "";
     m_window.edits[TSearchEdit::nestedTagsDelimiter] = " ";
     setTags({"gardening", "robot arms", "taxes", "robotics"});
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
 
     EXPECT_THAT(m_window.steps(),
                 ElementsAre("indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
-                            "status Sorted scores retrieved.", "viewer load 2 965x457", "list begin", "list clear",
-                            "select 0", "status Currently selected tag: ROBOTICS", "list end",
-                            "status Tags loaded into viewer successfully.", "viewer start", "indicator off"));
+                            "status Sorted scores retrieved.", "viewer load 2", "ranked list 2",
+                            "status Currently selected tag: ROBOTICS", "status Tags loaded into viewer successfully.",
+                            "viewer start", "indicator off"));
     // Tag 2 alone is the one term; the progress shows once for four tags.
     EXPECT_THAT(std::vector(m_window.log.begin() + 1, m_window.log.begin() + 4),
                 ElementsAre("status Scoring Tag: robotics", "status 0.00", "status FINISHED Scoring Tag: robotics"));
@@ -277,7 +276,7 @@ TEST_F(SearchRunTest, LoginFailuresPassThroughAfterTheQueryWasSaved)
     m_evernote->onLogin = nullptr;
     m_window.edits[TSearchEdit::userName] = "bob";
     setTags({"garden"});
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
     EXPECT_EQ(m_evernote->loginUsers.size(), 4u);
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"bob", "secret"}));
 }
@@ -286,10 +285,10 @@ TEST_F(SearchRunTest, LogsInOncePerProgramRun)
 {
     m_window.edits[TSearchEdit::sourceTag1] = "garden";
     setTags({"garden"});
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
     m_window.edits[TSearchEdit::userName] = "mallory";
     m_window.edits[TSearchEdit::password] = "other";
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
 
     EXPECT_THAT(m_evernote->loginUsers, ElementsAre(u"alice"));
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
@@ -308,7 +307,8 @@ TEST_F(SearchRunTest, LoginNeedsTheApiObjectAndNonBlankTexts)
     const char* errors[] = {"(TfrmMainSorrel.LogInToEvernote) The user name is blank.",
                             "(TfrmMainSorrel.LogInToEvernote) The password is blank."};
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(raisedMessage([&] { m_run.LogInToEvernote(blanks[i].first, blanks[i].second); }), errors[i]);
+        EXPECT_EQ(raisedMessage([&] { m_run.LogInToEvernote(m_api.get(), blanks[i].first, blanks[i].second); }),
+                  errors[i]);
     EXPECT_TRUE(m_evernote->loginUsers.empty());
 }
 
@@ -317,7 +317,7 @@ TEST_F(SearchRunTest, NestedTagsScoreOnlyTheParentsChildrenAndShowFullNames)
     setTags({"Per-entertainment", "per- Entertainment news", "Proj-entertainment", "entertainment", "Per-"});
     m_window.edits[TSearchEdit::sourceTag1] = "Per-entertainment";
     m_window.edits[TSearchEdit::nestedTagsDelimiter] = "-";
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
     EXPECT_THAT(rowTags(), ElementsAre("Per-entertainment", "per- Entertainment news"));
     EXPECT_EQ(m_window.rows[0].caption, "100");
 
@@ -325,7 +325,7 @@ TEST_F(SearchRunTest, NestedTagsScoreOnlyTheParentsChildrenAndShowFullNames)
     for (const char* delimiter : {"-", ""}) {
         m_window.edits[TSearchEdit::sourceTag1] = delimiter[0] ? "entertainment" : "Per-entertainment";
         m_window.edits[TSearchEdit::nestedTagsDelimiter] = delimiter;
-        m_run.cmdSearchClick();
+        m_run.cmdSearchClick(m_window.request());
         EXPECT_THAT(rowTags(), IsSupersetOf({"Proj-entertainment", "entertainment"})) << delimiter;
     }
 }
@@ -342,7 +342,7 @@ TEST_F(SearchRunTest, EachTermReadsTheDelimiterAfresh)
         if (entry == "status FINISHED Scoring Tag: entertainment")
             m_window.edits[TSearchEdit::nestedTagsDelimiter] = ":";
     };
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
     EXPECT_THAT(rowTags(), UnorderedElementsAre("Per-entertainment", "Per:news"));
 }
 
@@ -353,14 +353,14 @@ TEST_F(SearchRunTest, TheCloudGetsTheBestFiftyAndTheListEveryScore)
         tags.push_back("robotics " + std::to_string(i));
     setTags(tags);
     m_window.edits[TSearchEdit::sourceTag1] = "robotics";
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
 
     ASSERT_EQ(m_window.rows.size(), 60u);
     ASSERT_EQ(m_window.cloud.size(), 50u);
     for (std::size_t i = 0; i < 50; ++i)
         EXPECT_EQ(m_window.cloud[i].tagText, m_window.rows[i].subItem);
     EXPECT_EQ(m_window.cloud[0].fontName, "Verdana");
-    EXPECT_THAT(m_window.steps(), ::testing::Contains("viewer load 50 965x457"));
+    EXPECT_THAT(m_window.steps(), ::testing::Contains("viewer load 50"));
 }
 
 // A sphere needs two tags; with fewer the run still shows this search in both views, never the
@@ -381,23 +381,19 @@ TEST_F(SearchRunTest, FewerThanTwoScoredTagsStillReplaceBothViews)
         SCOPED_TRACE(c.term);
         setTags({"robotics", "robotics club", "gardening"});
         m_window.edits[TSearchEdit::sourceTag1] = "robotics";
-        m_run.cmdSearchClick();
+        m_run.cmdSearchClick(m_window.request());
         fs::remove(reportPath());
 
         m_window.log.clear();
         m_window.edits[TSearchEdit::sourceTag1] = c.term;
-        m_run.cmdSearchClick();
-        std::vector<std::string> steps = {"indicator on",
-                                          "status Scoring operation finished.",
-                                          "status Scores dumped to file.",
-                                          "status Sorted scores retrieved.",
-                                          "list begin",
-                                          "list clear"};
+        m_run.cmdSearchClick(m_window.request());
+        std::vector<std::string> steps
+            = {"indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
+               "status Sorted scores retrieved.", "ranked list " + std::to_string(c.rows.size())};
         if (!c.rows.empty())
-            steps.insert(steps.end(), {"select 0", "status Currently selected tag: GARDENING"});
+            steps.emplace_back("status Currently selected tag: GARDENING");
         steps.insert(steps.end(),
-                     {"list end", c.status, "viewer few " + std::to_string(c.rows.size()) + " 965x457", "viewer start",
-                      "indicator off"});
+                     {c.status, "viewer few " + std::to_string(c.rows.size()), "viewer start", "indicator off"});
         EXPECT_THAT(m_window.steps(), ElementsAreArray(steps));
         EXPECT_EQ(rowTags(), c.rows);
         EXPECT_TRUE(fs::exists(reportPath()));
@@ -417,9 +413,9 @@ TEST_F(SearchRunTest, ASearchClickedDuringARunOvertakesIt)
             return;
         clicked = true;
         m_window.edits[TSearchEdit::sourceTag1] = "garden";
-        m_run.cmdSearchClick();
+        m_run.cmdSearchClick(m_window.request());
     };
-    m_run.cmdSearchClick();
+    m_run.cmdSearchClick(m_window.request());
 
     EXPECT_THAT(rowTags(), UnorderedElementsAre("garden", "garden shed"));
     ASSERT_EQ(m_window.cloud.size(), 2u);
@@ -427,21 +423,23 @@ TEST_F(SearchRunTest, ASearchClickedDuringARunOvertakesIt)
     const std::string report = loadStringFromFile(reportPath());
     EXPECT_NE(report.find("garden"), std::string::npos);
     EXPECT_EQ(report.find("robotics"), std::string::npos);
-    EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "list begin"), 1);
+    EXPECT_EQ(std::count_if(m_window.log.begin(), m_window.log.end(),
+                            [](const std::string& entry) { return entry.starts_with("ranked list"); }),
+              1);
     EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "indicator off"), 2);
     EXPECT_EQ(loadQueryTag("txtSourceTag1"), "garden");
 }
 
-TEST_F(SearchRunTest, AFailingListFillStillEndsTheBatchUpdateAndTheIndicator)
+TEST_F(SearchRunTest, AFailingListFillStillPutsTheIndicatorOut)
 {
     setTags({"robotics", "robotics club"});
     m_window.edits[TSearchEdit::sourceTag1] = "robotics";
-    m_window.failOn = "select 0";
-    EXPECT_EQ(runError(), "(RecordingWindow) Failing at select 0");
-    EXPECT_THAT(m_window.steps(),
-                ElementsAreArray({"indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
-                                  "status Sorted scores retrieved.", "viewer load 2 965x457", "list begin",
-                                  "list clear", "select 0", "list end", "indicator off"}));
+    m_window.failOn = "ranked list 2";
+    EXPECT_EQ(runError(), "(RecordingWindow) Failing at ranked list 2");
+    EXPECT_THAT(
+        m_window.steps(),
+        ElementsAreArray({"indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
+                          "status Sorted scores retrieved.", "viewer load 2", "ranked list 2", "indicator off"}));
 }
 
 TEST(AddSrcTag, AppendsTrimmedNonBlankTextsAndRefusesAMissingEdit)

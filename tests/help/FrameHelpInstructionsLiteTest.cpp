@@ -49,11 +49,14 @@ protected:
         HelpFolderTest::TearDown();
     }
 
-    std::string shownText() const { return toStdString(panel->memoInstructions->toPlainText()); }
+    std::string shownText() const
+    {
+        return toStdString(panel->findChild<TRichEdit*>("memoInstructions")->toPlainText());
+    }
 
     void click(Qt::KeyboardModifiers modifiers, QPoint at = {20, 8})
     {
-        QTest::mouseClick(panel->memoInstructions->viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseClick(panel->findChild<TRichEdit*>("memoInstructions")->viewport(), Qt::LeftButton, modifiers, at);
     }
 
     QWidget form;
@@ -69,12 +72,13 @@ TEST_F(HelpPanelTest, StartUpLoadsTheDocumentNamedAfterThePanel)
     postFrameStartUpMessages(&form, {}, 0, 0);
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(panel->isInitialized);
+    EXPECT_TRUE(panel->getIsInitialized());
     EXPECT_EQ(loadStringFromFile(helpPath(kCloudDocument)), "(EMPTY DOCUMENT)");
     EXPECT_EQ(shownText(), "(EMPTY DOCUMENT)");
-    EXPECT_EQ(panel->memoInstructions->getHint(), kCloudDocument);
-    EXPECT_EQ(panel->memoInstructions->getTextRect(), panel->memoInstructions->getClientRect().adjusted(3, 2, -3, -2));
-    EXPECT_EQ(panel->savedGroupColor, panel->grpHelp->palette().color(QPalette::Window));
+    EXPECT_EQ(panel->findChild<TRichEdit*>("memoInstructions")->getHint(), kCloudDocument);
+    EXPECT_EQ(panel->findChild<TRichEdit*>("memoInstructions")->getTextRect(),
+              panel->findChild<TRichEdit*>("memoInstructions")->getClientRect().adjusted(3, 2, -3, -2));
+    EXPECT_EQ(panel->getSavedGroupColor(), panel->findChild<QGroupBox*>("grpHelp")->palette().color(QPalette::Window));
 
     // A second start-up message loads nothing again.
     writeHelp(kCloudDocument, "{\\rtf1 changed}");
@@ -86,10 +90,10 @@ TEST_F(HelpPanelTest, StartUpLoadsTheDocumentNamedAfterThePanel)
 TEST_F(HelpPanelTest, TheHintNamesTheDocumentAndOwnersNameItOtherwise)
 {
     writeHelp("Intro.rtf", "{\\rtf1 Intro \\b text}");
-    panel->memoInstructions->setHint("Intro.rtf");
+    panel->findChild<TRichEdit*>("memoInstructions")->setHint("Intro.rtf");
     panel->Initialize();
     EXPECT_EQ(shownText(), "Intro text");
-    EXPECT_EQ(getHelpDocumentFilename(*panel->memoInstructions), "Intro.rtf");
+    EXPECT_EQ(getHelpDocumentFilename(*panel->findChild<TRichEdit*>("memoInstructions")), "Intro.rtf");
 
     // Only forms and frames own: a panel inside another frame is named after both.
     TFrame outer(&form);
@@ -99,7 +103,8 @@ TEST_F(HelpPanelTest, TheHintNamesTheDocumentAndOwnersNameItOtherwise)
     inner.setObjectName("frameHelpInstructionsLite_inner");
     EXPECT_EQ(buildWinControlOwnerChain(&inner, true), "frmMainSorrel.frameOuter");
     inner.Initialize();
-    EXPECT_EQ(inner.memoInstructions->getHint(), "frmMainSorrel-frameOuter-frameHelpInstructionsLite_inner.rtf");
+    EXPECT_EQ(inner.findChild<TRichEdit*>("memoInstructions")->getHint(),
+              "frmMainSorrel-frameOuter-frameHelpInstructionsLite_inner.rtf");
 }
 
 TEST_F(HelpPanelTest, APanelWithoutAFormFailsOnce)
@@ -109,9 +114,10 @@ TEST_F(HelpPanelTest, APanelWithoutAFormFailsOnce)
     EXPECT_EQ(buildWinControlOwnerChain(&orphan, false), "");
     EXPECT_EQ(raisedMessage([&] { orphan.Initialize(); }),
               "(buildWinControlOwnerChain) Unable to find the parent form for the TComponent named: frameLost");
-    EXPECT_TRUE(orphan.isInitialized);
+    EXPECT_TRUE(orphan.getIsInitialized());
     EXPECT_EQ(raisedMessage([&] { orphan.Initialize(); }), "");
-    EXPECT_EQ(orphan.memoInstructions->getTextRect(), orphan.memoInstructions->getClientRect());
+    EXPECT_EQ(orphan.findChild<TRichEdit*>("memoInstructions")->getTextRect(),
+              orphan.findChild<TRichEdit*>("memoInstructions")->getClientRect());
 }
 
 // A failed first load leaves the panel empty, and with no document a Ctrl+click does nothing.
@@ -124,7 +130,7 @@ TEST_F(HelpPanelTest, AFailedFirstLoadLeavesThePanelEmpty)
     writeHelp("gone.rtf", rtfDocument("back"));
     click(Qt::ControlModifier);
     EXPECT_EQ(shownText(), "");
-    EXPECT_EQ(getHelpDocumentFilename(*panel->memoInstructions), "");
+    EXPECT_EQ(getHelpDocumentFilename(*panel->findChild<TRichEdit*>("memoInstructions")), "");
 }
 
 TEST_F(HelpPanelTest, ClicksReloadOrEdit)
@@ -136,10 +142,10 @@ TEST_F(HelpPanelTest, ClicksReloadOrEdit)
     writeHelp(kCloudDocument, "{\\rtf1 Second text, long enough to click into.}");
 
     // A plain click only places the caret.
-    panel->memoInstructions->moveCursor(QTextCursor::End);
+    panel->findChild<TRichEdit*>("memoInstructions")->moveCursor(QTextCursor::End);
     click(Qt::NoModifier);
     EXPECT_EQ(shownText(), "First text, long enough to click into.");
-    EXPECT_LT(panel->memoInstructions->textCursor().position(), 10);
+    EXPECT_LT(panel->findChild<TRichEdit*>("memoInstructions")->textCursor().position(), 10);
 
     // Ctrl wins over Shift: a reload, no edit.
     click(Qt::ControlModifier | Qt::ShiftModifier);
@@ -150,11 +156,11 @@ TEST_F(HelpPanelTest, ClicksReloadOrEdit)
     const TempFolder emptyBin;
     const std::string savedPath = std::getenv("PATH");
     ::setenv("PATH", emptyBin.path().c_str(), 1);
-    panel->memoInstructions->moveCursor(QTextCursor::End);
+    panel->findChild<TRichEdit*>("memoInstructions")->moveCursor(QTextCursor::End);
     click(Qt::ShiftModifier);
     ::setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(presenter.messages, TDynamicStringArray{ShellExecuteError(31)});
-    EXPECT_LT(panel->memoInstructions->textCursor().position(), 10);
+    EXPECT_LT(panel->findChild<TRichEdit*>("memoInstructions")->textCursor().position(), 10);
 }
 
 TEST(HelpPanelMarginsTest, TextRectangleInsideTheClientArea)
@@ -185,7 +191,7 @@ TEST_F(HelpPanelTest, PanelsAreMoneyGreenInACreamWindow)
     QCoreApplication::processEvents();
 
     const QColor moneyGreen(192, 220, 192);
-    EXPECT_EQ(panel->savedGroupColor, moneyGreen);
+    EXPECT_EQ(panel->getSavedGroupColor(), moneyGreen);
     // The group box's title row, beside its caption, shows the panel's background.
     const QImage shot = panel->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, 1), moneyGreen);
@@ -194,23 +200,23 @@ TEST_F(HelpPanelTest, PanelsAreMoneyGreenInACreamWindow)
 
 TEST_F(HelpPanelTest, BlinkAlternatesAndRestores)
 {
-    panel->Initialize();
-    panel->savedGroupColor = panel->groupColor();
-    const QColor own = panel->savedGroupColor;
+    postFrameStartUpMessages(&form, {}, 0, 0);
+    QCoreApplication::processEvents();
+    const QColor own = panel->getSavedGroupColor();
     const QColor maroon(128, 0, 0);
-    EXPECT_FALSE(panel->timBlink->Enabled());
-    EXPECT_EQ(panel->timBlink->Interval(), 333);
+    EXPECT_FALSE(panel->findChild<TTimerExtended*>("timBlink")->Enabled());
+    EXPECT_EQ(panel->findChild<TTimerExtended*>("timBlink")->Interval(), 333);
 
-    panel->timBlink->ticksLeft = 3;
-    panel->timBlink->setEnabled(true);
+    panel->findChild<TTimerExtended*>("timBlink")->ticksLeft = 3;
+    panel->findChild<TTimerExtended*>("timBlink")->setEnabled(true);
     std::vector<QColor> seen;
     for (int tick = 0; tick < 3; ++tick) {
-        panel->timBlink->Timer();
+        panel->findChild<TTimerExtended*>("timBlink")->Timer();
         seen.push_back(panel->groupColor());
     }
     EXPECT_EQ(seen, (std::vector<QColor>{maroon, own, maroon}));
-    panel->timBlink->Timer(); // no ticks left: completion restores the colour
-    EXPECT_FALSE(panel->timBlink->Enabled());
+    panel->findChild<TTimerExtended*>("timBlink")->Timer(); // no ticks left: completion restores the colour
+    EXPECT_FALSE(panel->findChild<TTimerExtended*>("timBlink")->Enabled());
     EXPECT_EQ(panel->groupColor(), own);
 }
 
@@ -232,8 +238,8 @@ TEST_F(HelpPanelTest, ShippedDocumentsFitThePanel)
         QCoreApplication::processEvents();
         if (const char* folder = std::getenv("BRINDLE_HELP_PANEL_SHOTS"))
             window.grab().save(QString("%1/%2.png").arg(folder, name));
-        EXPECT_EQ(shown->memoInstructions->verticalScrollBar()->maximum(), 0) << name;
-        EXPECT_EQ(shown->memoInstructions->horizontalScrollBar()->maximum(), 0) << name;
+        EXPECT_EQ(shown->findChild<TRichEdit*>("memoInstructions")->verticalScrollBar()->maximum(), 0) << name;
+        EXPECT_EQ(shown->findChild<TRichEdit*>("memoInstructions")->horizontalScrollBar()->maximum(), 0) << name;
     }
 }
 

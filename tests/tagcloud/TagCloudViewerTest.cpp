@@ -136,14 +136,14 @@ protected:
     void load(const TDynamicTagViewArray& tagViews)
     {
         viewer->loadTagCloudViewer(tagViews, viewer->width(), viewer->height());
-        viewer->isTagCloudLoaded = true;
+        viewer->setIsTagCloudLoaded(true);
     }
 
     // As the search run shows what it found.
     void show(const TDynamicTagViewArray& tagViews)
     {
         viewer->showTagViews(tagViews, viewer->width(), viewer->height());
-        viewer->isTagCloudLoaded = true;
+        viewer->setIsTagCloudLoaded(true);
     }
 
     // Every element fixed in place: the first in front of the viewer unless told otherwise.
@@ -429,7 +429,7 @@ TEST_F(ViewerTest, NothingAnimatesBeforeLoadedAndTheFirstFrameOnlyRecordsTheTime
     EXPECT_EQ(viewer->getLastUpdateTime(), 0.0);
     EXPECT_TRUE(viewer->getPreRenderBitmap().isNull());
 
-    viewer->isTagCloudLoaded = true;
+    viewer->setIsTagCloudLoaded(true);
     frame();
     EXPECT_EQ(viewer->getLastUpdateTime(), now);
     EXPECT_TRUE(viewer->getPreRenderBitmap().isNull());
