@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -9,15 +10,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include "BenchSupport.h"
+#include "tagcloud/CloudCompositor.h"
 #include "tagcloud/TagCloud.h"
 
 namespace brindle {
 namespace {
 
-constexpr int kWorkspaceSize = 1600;
 constexpr int kDisplayWidth = 939;
 constexpr int kDisplayHeight = 393;
 constexpr int kTagCount = 50;
@@ -25,42 +25,30 @@ constexpr int kTagCount = 50;
 constexpr long double kDegreesPerTurn = 3.0L;
 constexpr long double kHighlightMaxAngle = 45.0L;
 
-// One animation frame of the cloud as the viewer composes it, taken apart so that each stage
-// can be timed alone.
+// One animation frame of the cloud, composed by the viewer's own compositor from the elements
+// a load makes, taken apart so that each stage can be timed alone.
 class TCloudFrame
 {
 public:
     TCloudFrame()
-        : m_workspace(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
     {
         ensureBenchApplication<QGuiApplication>();
         TDynamicCVXVec3DRealArray points;
         std::mt19937 generator(12345);
         TCalcEntropicSphere3DPoints(kTagCount).getAryPoints3D_Raw(points, generator);
-        std::int32_t smallestHeight = 100;
+        TDynamicTagViewArray views;
+        for (const std::string& name : benchTagNames(kTagCount))
+            views.push_back({name, "Arial", clBlue});
+        m_elements = makeCloudElements(views, kDisplayWidth, points, false);
         std::int32_t widest = 0;
-        for (const std::string& name : benchTagNames(kTagCount)) {
-            auto element = std::make_unique<TTagCloudElement_text>(kDisplayWidth, name, "Arial", clBlue);
-            element->setInitialLoc3D(points[m_elements.size()]);
-            smallestHeight = std::min(smallestHeight, element->getFontHeightInPixels());
-            widest = std::max(widest, element->getTextOutWidthAtZ(0.0L));
+        for (const auto& element : m_elements) {
             m_sortList.push_back(element.get());
-            m_elements.push_back(std::move(element));
+            widest = std::max(widest, static_cast<TTagCloudElement_text&>(*element).getTextOutWidthAtZ(0.0L));
         }
-        for (auto* element : m_sortList)
-            element->setFontHeightInPixels(smallestHeight);
-        const std::int32_t sphereWidth = kWorkspaceSize - widest;
-        m_area = {kWorkspaceSize / 2, kWorkspaceSize / 2, sphereWidth, sphereWidth};
+        m_area = m_compositor.projectionArea(TCloudCompositor::kWorkspaceSize - widest);
     }
 
-    void clearWorkspace()
-    {
-        QPainter painter(&m_workspace);
-        painter.fillRect(m_workspace.rect(), Qt::white);
-        painter.setPen(Qt::white);
-        painter.setBrush(QColor(147, 135, 204));
-        painter.drawRect(m_area.centerX - 10, m_area.centerY - 10, 19, 19);
-    }
+    void clearWorkspace() { m_compositor.beginFrame(); }
 
     void rotateAndSort()
     {
@@ -70,30 +58,26 @@ public:
                   [](const auto* a, const auto* b) { return a->getCurrentLoc3D().Z > b->getCurrentLoc3D().Z; });
     }
 
-    // Back to front, the front one in red, then the box around the one facing the viewer.
+    // Back to front, the front one in red; the box goes around the one facing the viewer.
     void drawElements()
     {
-        for (auto* element : m_sortList) {
-            const bool isFront = element == m_sortList.back();
-            const TColor colour = element->getFontColor();
-            if (isFront)
-                element->setFontColor(clRed);
-            element->Draw(m_workspace, m_area, true, kDegreesPerTurn, 0.0L);
-            element->setFontColor(colour);
-        }
+        m_compositor.drawElements(m_area, m_sortList, kDegreesPerTurn, 0.0L);
         const auto nearest = std::min_element(m_sortList.begin(), m_sortList.end(), [](const auto* a, const auto* b) {
-            return a->getAngleAwayFromUser() < b->getAngleAwayFromUser();
+            return std::fabs(a->getAngleAwayFromUser()) < std::fabs(b->getAngleAwayFromUser());
         });
-        if ((*nearest)->getAngleAwayFromUser() <= kHighlightMaxAngle)
-            (*nearest)->DrawHighlightBox(m_workspace, m_area);
+        auto& front = static_cast<TTagCloudElement_text&>(**nearest);
+        m_compositor.endFrame(std::fabs(front.getAngleAwayFromUser()) <= kHighlightMaxAngle
+                                  ? front.getHighlightBox(m_compositor.workspace().size(), m_area)
+                                  : QRect());
     }
 
-    QImage scaleToDisplay() const
+    const QImage& scaleToDisplay()
     {
-        return m_workspace.scaled(kDisplayWidth, kDisplayHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_compositor.scaleTo({kDisplayWidth, kDisplayHeight});
+        return m_compositor.display();
     }
 
-    QImage compose()
+    const QImage& compose()
     {
         clearWorkspace();
         rotateAndSort();
@@ -102,9 +86,9 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<TTagCloudElement_text>> m_elements;
-    std::vector<TTagCloudElement_text*> m_sortList;
-    QImage m_workspace;
+    TCloudCompositor m_compositor;
+    TDynamicTagCloudElementArray m_elements;
+    std::vector<TTagCloudElement*> m_sortList;
     TProjectionArea m_area;
 };
 

@@ -37,10 +37,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTagCloud, "brindle.tagcloud", QtWarningMsg)
 
-constexpr int kWorkspaceSize = 1600;
+constexpr int kWorkspaceSize = TCloudCompositor::kWorkspaceSize;
 constexpr int kFrameInterval = 50;
-constexpr int kCenterMarkerHalf = 10;
-constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
 constexpr int kBottomPanelHeight = 25;
 constexpr int kMotionPanelWidth = 89;
 constexpr QPoint kFakeCursorPlace{104, 96};
@@ -62,26 +60,6 @@ QPixmap fakeCursorPixmap()
     return pixmap;
 }
 
-// Nearest-neighbour scaling of the whole source onto the whole destination, each destination
-// pixel taking the source pixel under its center: fast, and without holes when shrinking.
-void draftResample(const QImage& source, QImage& destination)
-{
-    const int dw = destination.width();
-    const int dh = destination.height();
-    if (dw <= 0 || dh <= 0)
-        return;
-    const auto sample = [](int i, int from, int to) { return static_cast<int>((2LL * i + 1) * from / (2LL * to)); };
-    std::vector<int> columns(static_cast<std::size_t>(dw));
-    for (int x = 0; x < dw; ++x)
-        columns[static_cast<std::size_t>(x)] = sample(x, source.width(), dw);
-    for (int y = 0; y < dh; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sample(y, source.height(), dh)));
-        auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y));
-        for (int x = 0; x < dw; ++x)
-            to[x] = from[columns[static_cast<std::size_t>(x)]];
-    }
-}
-
 // Sets a flag for the lifetime of a scope, also when the scope is left by an exception.
 class TFlagGuard
 {
@@ -99,35 +77,14 @@ private:
     bool& m_flag;
 };
 
-// Paints an element in another colour for one draw and gives its own back, also on failure.
-class TColourSwap
-{
-public:
-    TColourSwap(TTagCloudElement_text& element, TColor colour)
-        : m_element(element)
-        , m_saved(element.getFontColor())
-    {
-        m_element.setFontColor(colour);
-    }
-    TColourSwap(const TColourSwap&) = delete;
-    TColourSwap& operator=(const TColourSwap&) = delete;
-    ~TColourSwap() { m_element.setFontColor(m_saved); }
-
-private:
-    TTagCloudElement_text& m_element;
-    TColor m_saved;
-};
-
 } // namespace
 
 // ---- Creation ----
 
 TframeTagCloudViewer::TframeTagCloudViewer(QWidget* parent)
     : TFrame(parent)
-    , workspaceBitmap(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
     , m_clock(nowDateTime)
 {
-    workspaceBitmap.fill(Qt::white);
     buildLayout();
     timUpdateTagCloudViewer = new QTimer(this);
     timUpdateTagCloudViewer->setObjectName(QStringLiteral("timUpdateTagCloudViewer"));
@@ -288,30 +245,12 @@ TDynamicCVXVec3DRealArray TframeTagCloudViewer::spherePoints(std::size_t count) 
     return points;
 }
 
-// One element per view, at the point of the same index, all with the smallest base height.
 void TframeTagCloudViewer::placeElements(const TDynamicTagViewArray& tagViews, std::int32_t width,
                                          const TDynamicCVXVec3DRealArray& points)
 {
-    TDynamicTagCloudElementArray elements;
-    elements.reserve(tagViews.size());
-    for (std::size_t i = 0; i < tagViews.size(); ++i) {
-        auto element = std::make_unique<TTagCloudElement_text>(width, tagViews[i].tagText, tagViews[i].fontName,
-                                                               tagViews[i].fontColor);
-        element->setInitialLoc3D(points[i]);
-        element->setFullRedraw(m_fullRedraw);
-        elements.push_back(std::move(element));
-    }
-    tagCloudElements = std::move(elements);
+    tagCloudElements = makeCloudElements(tagViews, width, points, m_compositor.fullRedraw());
     for (const auto& element : tagCloudElements)
         sortList.push_back(element.get());
-
-    // Every tag shares the base height of the tag that needed the smallest.
-    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
-    for (const auto* element : sortList)
-        smallest = std::min(smallest, static_cast<const TTagCloudElement_text*>(element)->getFontHeightInPixels());
-    for (auto* element : sortList)
-        static_cast<TTagCloudElement_text*>(element)->setFontHeightInPixels(smallest);
-
     resizeSphere();
     startAnimation();
 }
@@ -327,8 +266,7 @@ void TframeTagCloudViewer::releaseElements()
 {
     sortList.clear();
     tagCloudElements.clear();
-    m_workspaceHasFrame = false;
-    m_highlightBox = QRect();
+    m_compositor.forgetFrame();
 }
 
 TTagCloudElement_text& TframeTagCloudViewer::getWidestTag()
@@ -376,7 +314,7 @@ void TframeTagCloudViewer::followDisplaySize()
     if (imgDisplay->picture().size() == imgDisplay->pixelSize())
         return;
     resizePicture();
-    if (m_workspaceHasFrame && !isUpdating) {
+    if (m_compositor.hasFrame() && !isUpdating) {
         scaleWorkspace();
         repaintSphere();
     }
@@ -418,7 +356,7 @@ bool TframeTagCloudViewer::IsMouseOverControl(const QWidget* control)
 
 void TframeTagCloudViewer::setFullRedraw(bool value)
 {
-    m_fullRedraw = value;
+    m_compositor.setFullRedraw(value);
     for (auto* element : sortList)
         static_cast<TTagCloudElement_text*>(element)->setFullRedraw(value);
 }
@@ -602,19 +540,17 @@ void TframeTagCloudViewer::updateTagCloud()
 
 TProjectionArea TframeTagCloudViewer::projectionArea() const
 {
-    return {workspaceBitmap.width() / 2, workspaceBitmap.height() / 2, sphereWidth, sphereWidth};
+    return m_compositor.projectionArea(sphereWidth);
 }
 
 void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
 {
     const TProjectionArea area = projectionArea();
-    m_workspaceHasFrame = false;
-    clearWorkspace();
+    m_compositor.beginFrame();
     if (tagCloudElements.empty()) {
-        m_workspaceUnknown = false;
+        m_compositor.endFrame(QRect());
         return;
     }
-    drawCenterMarker(area);
     if (tagCloudElements.size() != sortList.size())
         throw EBrindleError("TframeTagCloudViewer.updateTagCloud",
                             "The number of elements in the tag cloud array "
@@ -623,66 +559,19 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
         element->updateVectorPosition(dX, dY);
     std::sort(sortList.begin(), sortList.end(),
               [](const TTagCloudElement* a, const TTagCloudElement* b) { return compareByZOrder(a, b) < 0; });
-    drawElements(area, dX, dY);
+    m_compositor.drawElements(area, sortList, dX, dY);
 
     long double angle = 0.0L;
     const std::int32_t index = indexOfFrontMostVector(angle);
     if (index < 0)
         throw EBrindleError("TForm1.updateTagCloud", "The index of the closest tag cloud element was negative.");
     auto* front = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
-    m_highlightBox = front && highlightMaxAngle >= std::fabs(angle)
-        ? front->getHighlightBox(workspaceBitmap.size(), area)
-        : QRect();
-    m_workspaceUnknown = false;
-    m_workspaceHasFrame = true;
+    m_compositor.endFrame(front && highlightMaxAngle >= std::fabs(angle)
+                              ? front->getHighlightBox(m_compositor.workspace().size(), area)
+                              : QRect());
     renderSphere();
     if (front)
         showSelectedTag(*front);
-}
-
-// Whitens what the last frames drew, or the whole workspace when that is not known. The
-// painter ends here: the elements open their own on the workspace.
-void TframeTagCloudViewer::clearWorkspace()
-{
-    QPainter painter(&workspaceBitmap);
-    if (m_fullRedraw || m_workspaceUnknown) {
-        painter.fillRect(workspaceBitmap.rect(), Qt::white);
-    } else {
-        for (const QRect& rect : m_drawnRegion)
-            painter.fillRect(rect, Qt::white);
-    }
-    m_drawnRegion = QRegion();
-    // Whatever this frame draws is unknown until it has drawn it all.
-    m_workspaceUnknown = true;
-}
-
-// Under the tags, at the sphere's center: a white outline around a filled square, 20 pixels
-// across.
-void TframeTagCloudViewer::drawCenterMarker(const TProjectionArea& area)
-{
-    const QRect outline(area.centerX - kCenterMarkerHalf, area.centerY - kCenterMarkerHalf, 2 * kCenterMarkerHalf,
-                        2 * kCenterMarkerHalf);
-    QPainter painter(&workspaceBitmap);
-    painter.fillRect(outline, Qt::white);
-    painter.fillRect(outline.adjusted(1, 1, -1, -1), QColor(kCenterMarkerColour));
-    m_drawnRegion += outline;
-}
-
-// Back to front; the front one in red.
-void TframeTagCloudViewer::drawElements(const TProjectionArea& area, long double dX, long double dY)
-{
-    for (std::size_t i = 0; i < sortList.size(); ++i) {
-        TTagCloudElement* element = sortList[i];
-        auto* text = dynamic_cast<TTagCloudElement_text*>(element);
-        if (i + 1 == sortList.size() && text) {
-            const TColourSwap red(*text, clRed);
-            element->Draw(workspaceBitmap, area, true, dX, dY);
-        } else {
-            element->Draw(workspaceBitmap, area, true, dX, dY);
-        }
-        if (text)
-            m_drawnRegion += text->getLastBlendRect();
-    }
 }
 
 std::int32_t TframeTagCloudViewer::compareByZOrder(const TTagCloudElement* a, const TTagCloudElement* b)
@@ -749,42 +638,13 @@ void TframeTagCloudViewer::displayStatusMessage(const std::string& text)
 
 void TframeTagCloudViewer::renderSphere()
 {
-    if (workspaceBitmap.isNull())
-        throw EBrindleError("TframeTagCloudViewer.renderSphere", "The workspace bitmap is unassigned.");
-    if (preRenderBitmap.size() != imgDisplay->pixelSize())
-        preRenderBitmap = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
-    if (!imgDisplay->pixelSize().isEmpty() && preRenderBitmap.isNull())
-        throw EBrindleError("TframeTagCloudViewer.renderSphere", "The pre-render bitmap is unassigned.");
     scaleWorkspace();
     postRefreshMessage();
 }
 
 void TframeTagCloudViewer::scaleWorkspace()
 {
-    if (preRenderBitmap.size() != imgDisplay->pixelSize())
-        preRenderBitmap = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
-    draftResample(workspaceBitmap, preRenderBitmap);
-    drawHighlightBoxOnDisplay();
-}
-
-// The box's edges fall where the scaling puts the workspace's pixels; its dots are one display
-// pixel each, so no frame and no display size can lose a line of it.
-void TframeTagCloudViewer::drawHighlightBoxOnDisplay()
-{
-    if (m_highlightBox.isEmpty() || preRenderBitmap.isNull())
-        return;
-    const auto scaled = [](int value, int from, int to) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * to / from);
-    };
-    const int sw = workspaceBitmap.width();
-    const int sh = workspaceBitmap.height();
-    const int dw = preRenderBitmap.width();
-    const int dh = preRenderBitmap.height();
-    const std::int32_t left = scaled(m_highlightBox.left(), sw, dw);
-    const std::int32_t top = scaled(m_highlightBox.top(), sh, dh);
-    const std::int32_t right = std::max(scaled(m_highlightBox.right() + 1, sw, dw), left + 1);
-    const std::int32_t bottom = std::max(scaled(m_highlightBox.bottom() + 1, sh, dh), top + 1);
-    drawFocusRect(preRenderBitmap, left, top, right, bottom);
+    m_compositor.scaleTo(imgDisplay->pixelSize());
 }
 
 // A lost refresh needs no report: the next frame posts another.
@@ -815,16 +675,17 @@ void TframeTagCloudViewer::repaintSphere()
         qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
         return;
     }
-    if (preRenderBitmap.isNull() || preRenderBitmap.size() != imgDisplay->pixelSize())
+    const QImage& frame = m_compositor.display();
+    if (frame.isNull() || frame.size() != imgDisplay->pixelSize())
         return;
-    if (imgDisplay->picture().size() != preRenderBitmap.size())
+    if (imgDisplay->picture().size() != frame.size())
         resizePicture();
     QImage& picture = imgDisplay->picture();
-    if (picture.format() != preRenderBitmap.format())
+    if (picture.format() != frame.format())
         throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
     const auto bytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
     for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(picture.scanLine(y), preRenderBitmap.constScanLine(y), bytes);
+        std::memcpy(picture.scanLine(y), frame.constScanLine(y), bytes);
 }
 
 } // namespace brindle

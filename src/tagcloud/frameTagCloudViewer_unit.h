@@ -13,6 +13,7 @@
 #include "common/PostMessageUserData.h"
 #include "common/Types.h"
 #include "common/gui/Frame.h"
+#include "tagcloud/CloudCompositor.h"
 #include "tagcloud/CvxMath.h"
 #include "tagcloud/TagCloudElement.h"
 #include "tagcloud/TagView.h"
@@ -32,11 +33,9 @@ class TzLed;
 // arrow keys) and drawn every 50 ms with the tag nearest the viewer in red, boxed and named in
 // the status bar.
 //
-// A frame is composed on a 1600 x 1600 workspace, scaled to the display (the front tag's box
-// is drawn after that, at the display's resolution) and handed to the screen through a posted
-// refresh message. A resized display shows the last frame at its new size at once. Each frame clears only what the last
-// one drew and each element renders only the part of its bitmap that it blends: the picture is the same as with the
-// full steps (setFullRedraw), which tests compare.
+// A frame is composed by a TCloudCompositor (a 1600 x 1600 workspace scaled to the display, the
+// front tag's box drawn at the display's resolution) and handed to the screen through a posted
+// refresh message. A resized display shows the last frame at its new size at once.
 class TframeTagCloudViewer : public TFrame
 {
     Q_OBJECT
@@ -120,12 +119,12 @@ public:
     std::int32_t getSphereWidth() const { return sphereWidth; }
     const TDynamicTagCloudElementArray& getTagCloudElements() const { return tagCloudElements; }
     const std::vector<TTagCloudElement*>& getSortList() const { return sortList; }
-    const QImage& getWorkspaceBitmap() const { return workspaceBitmap; }
-    const QImage& getPreRenderBitmap() const { return preRenderBitmap; }
+    const QImage& getWorkspaceBitmap() const { return m_compositor.workspace(); }
+    const QImage& getPreRenderBitmap() const { return m_compositor.display(); }
     // The front tag's box in the last frame, in workspace pixels; empty when it was not boxed.
-    const QRect& getHighlightBox() const { return m_highlightBox; }
+    const QRect& getHighlightBox() const { return m_compositor.highlightBox(); }
     // The workspace pixels drawn since the last clear: all the next frame clears.
-    const QRegion& getDrawnRegion() const { return m_drawnRegion; }
+    const QRegion& getDrawnRegion() const { return m_compositor.drawnRegion(); }
     TTagCloudElement_text& getWidestTag();
     std::int32_t calcSphereWidth(std::int32_t w);
     std::int32_t indexOfFrontMostVector(long double& angle) const;
@@ -165,11 +164,7 @@ private:
     void resizePicture();
     void followDisplaySize();
     void scaleWorkspace();
-    void drawHighlightBoxOnDisplay();
     void composeFrame(long double dX, long double dY);
-    void clearWorkspace();
-    void drawCenterMarker(const TProjectionArea& area);
-    void drawElements(const TProjectionArea& area, long double dX, long double dY);
     void renderSphere();
     void postRefreshMessage();
     void repaintSphere();
@@ -182,8 +177,8 @@ private:
     bool isTagCloudLoaded = false;
     TDynamicTagCloudElementArray tagCloudElements;
     std::vector<TTagCloudElement*> sortList;
-    QImage workspaceBitmap;
-    QImage preRenderBitmap;
+    // The workspace and the picture at the display's size.
+    TCloudCompositor m_compositor;
     std::int32_t sphereWidth = 0;
     long double angularVelocityX = 0.0L;
     long double angularVelocityY = 0.0L;
@@ -194,17 +189,6 @@ private:
 
     TClock m_clock;
     std::optional<std::uint32_t> m_pointSeed;
-    bool m_fullRedraw = false;
-    // The workspace pixels the frames drew since the last clear; the whole workspace until a
-    // frame has been composed to its end.
-    QRegion m_drawnRegion;
-    bool m_workspaceUnknown = true;
-    // The workspace holds a whole frame of the present elements, which a resized display can
-    // show again at its new size.
-    bool m_workspaceHasFrame = false;
-    // The front tag's dotted box is drawn after scaling, at the display's resolution, so that
-    // its one-pixel lines survive any shrinking; here it is kept in workspace pixels.
-    QRect m_highlightBox;
     // The message of the last frame that failed; a frame failing the same way again is not
     // reported again (a clock that went back fails every tick until it catches up).
     std::string m_lastFrameFailure;
