@@ -79,10 +79,9 @@ TNotesClientWindow::TNotesClientWindow(std::string storePath, const std::string&
     setAcceptDrops(true);
     // The names let tests and accessibility tools find the controls.
     const std::pair<QWidget*, const char*> names[] = {
-        {m_account, "account"},   {m_newName, "newName"},     {m_newPassword, "newPassword"},
-        {m_create, "create"},     {m_files, "files"},         {m_import, "import"},
-        {m_cancelButton, "cancel"}, {m_progress, "progress"}, {m_notebooks, "notebooks"},
-        {m_tagTotal, "tagTotal"}, {m_message, "message"}};
+        {m_account, "account"},     {m_newName, "newName"},   {m_newPassword, "newPassword"}, {m_create, "create"},
+        {m_files, "files"},         {m_import, "import"},     {m_cancelButton, "cancel"},     {m_progress, "progress"},
+        {m_notebooks, "notebooks"}, {m_tagTotal, "tagTotal"}, {m_message, "message"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QLatin1String(name));
     buildLayout();
@@ -210,8 +209,9 @@ void TNotesClientWindow::showNotebooks()
     const std::string account = toStdString(m_account->currentText());
     try {
         for (const TNotebookSummary& notebook : m_store->notebookSummaries(account)) {
-            auto* item = new QTreeWidgetItem(m_notebooks, {toQString(notebook.name), QString::number(notebook.notes),
-                                                           QString::number(notebook.tags)});
+            auto* item = new QTreeWidgetItem(
+                m_notebooks,
+                {toQString(notebook.name), QString::number(notebook.notes), QString::number(notebook.tags)});
             item->setTextAlignment(1, Qt::AlignRight);
             item->setTextAlignment(2, Qt::AlignRight);
         }

@@ -207,7 +207,8 @@ void checkEnexStart(const std::string& path, std::string_view routine)
     TEnexReadOptions options;
     options.routine = routine;
     try {
-        readEnexFile(path, [](const TEnexNote&) { throw TFirstNoteRead(); }, options);
+        readEnexFile(
+            path, [](const TEnexNote&) { throw TFirstNoteRead(); }, options);
     } catch (const TFirstNoteRead&) {
     }
 }

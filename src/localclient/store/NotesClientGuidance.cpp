@@ -26,8 +26,7 @@ std::string notesClientGuidance()
 
 std::string missingStoreDescription(const std::string& storePath)
 {
-    return "The local notes client has no notes yet (its store \"" + storePath + "\" does not exist). "
-        + kWhatToDo;
+    return "The local notes client has no notes yet (its store \"" + storePath + "\" does not exist). " + kWhatToDo;
 }
 
 std::string noAccountDescription()

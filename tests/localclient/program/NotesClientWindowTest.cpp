@@ -110,7 +110,8 @@ TEST_F(NotesClientWindowTest, CreatesAnAccountImportsDroppedFilesAndListsTheNote
     EXPECT_EQ(child<QComboBox>("account")->currentText(), "ada");
     EXPECT_EQ(message(), "Created the account \"ada\". Now add ENEX files and click Import.");
 
-    drop({writeFile("Trips.enex", enexDocument({TTestNote("Rome", {"Travel", "Italy"}), TTestNote("Kyoto", {"Travel"})})),
+    drop({writeFile("Trips.enex",
+                    enexDocument({TTestNote("Rome", {"Travel", "Italy"}), TTestNote("Kyoto", {"Travel"})})),
           writeFile("Work.enex", enexDocument({TTestNote("Plan", {"Budget", "travel"})}))});
     EXPECT_EQ(child<QListWidget>("files")->count(), 2);
     import();
@@ -167,8 +168,7 @@ TEST_F(NotesClientWindowTest, AFolderThatCannotBeWrittenIsNamed)
     StringToFile("", m_folder.path() + "/data");
     createAccount("ada", "pw");
     EXPECT_EQ(child<QComboBox>("account")->count(), 0);
-    EXPECT_NE(message().find("Cannot open the notes store \"" + m_storePath + "\": Not a directory"),
-              std::string::npos)
+    EXPECT_NE(message().find("Cannot open the notes store \"" + m_storePath + "\": Not a directory"), std::string::npos)
         << message();
 }
 
@@ -183,8 +183,8 @@ TEST_F(NotesClientWindowTest, CancelledImportStoresNothing)
 
     std::vector<TTestNote> notes;
     for (int i = 0; i < 3000; ++i)
-        notes.push_back(TTestNote("Note " + std::to_string(i), {"Tag " + std::to_string(i)})
-                            .withContent(std::string(8000, 'x')));
+        notes.push_back(
+            TTestNote("Note " + std::to_string(i), {"Tag " + std::to_string(i)}).withContent(std::string(8000, 'x')));
     drop({writeFile("big/Trips.enex", enexDocument(notes)), writeFile("big/More.enex", enexDocument(notes))});
     QSignalSpy finished(m_window.get(), &TNotesClientWindow::importFinished);
     QTest::mouseClick(child<QPushButton>("import"), Qt::LeftButton);

@@ -48,7 +48,8 @@ TEST_F(StoreLocationTest, OldStoreMovesToTheDataFolderWhole)
     ASSERT_EQ(oldNotesStorePath(), m_old);
     const TStorePlace place = findNotesStore();
     EXPECT_EQ(place.path, m_new);
-    EXPECT_EQ(place.notice, "The notes store has moved from \"" + m_old + "\" to \"" + m_new + "\", the folder for data.");
+    EXPECT_EQ(place.notice,
+              "The notes store has moved from \"" + m_old + "\" to \"" + m_new + "\", the folder for data.");
     EXPECT_FALSE(fs::exists(m_old));
     EXPECT_FALSE(fs::exists(m_old + "-current-account"));
     EXPECT_EQ(fs::status(m_new).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -70,7 +71,8 @@ TEST_F(StoreLocationTest, StoreThatCannotMoveStaysInUse)
         EXPECT_EQ(place.path, m_old);
         EXPECT_EQ(place.notice,
                   "The notes store stays at \"" + m_old + "\" for now: it could not be moved to \"" + m_new
-                      + "\" (another program has the notes store open). Nothing was lost; the move is tried again at the next start.");
+                      + "\" (another program has the notes store open). Nothing was lost; the move is tried again at "
+                        "the next start.");
         EXPECT_FALSE(fs::exists(m_new));
     }
     // A file where the data folder's maker folder should be: no folder can be made there.
