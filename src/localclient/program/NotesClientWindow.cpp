@@ -334,20 +334,20 @@ void TNotesClientWindow::showProgress(std::uint64_t done, std::uint64_t total)
         m_progress->setValue(m_shownPercent = percent);
 }
 
+// A cancel that came after the last chunk was read is too late: the import is stored, and
+// the message says so.
 void TNotesClientWindow::finishImport(const std::vector<TImportSummary>& summaries, const QString& error)
 {
     m_worker.join();
-    if (m_cancel)
-        showMessage(tr("The import was cancelled; nothing of it was stored."));
-    else if (!error.isEmpty())
-        showMessage(tr("Nothing was imported: %1").arg(error), true);
-    else {
+    if (error.isEmpty()) {
         m_files->clear();
-        m_progress->setValue(100);
         showMessage(importedText(summaries));
+    } else if (m_cancel) {
+        showMessage(tr("The import was cancelled; nothing of it was stored."));
+    } else {
+        showMessage(tr("Nothing was imported: %1").arg(error), true);
     }
-    if (!summaries.empty() || error.isEmpty())
-        m_progress->setValue(summaries.empty() ? 0 : 100);
+    m_progress->setValue(error.isEmpty() ? 100 : 0);
     showNotebooks();
     updateButtons();
     emit importFinished();

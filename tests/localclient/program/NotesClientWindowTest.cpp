@@ -159,6 +159,7 @@ TEST_F(NotesClientWindowTest, BadInputIsNamedAndLosesNothing)
     import();
     EXPECT_NE(message().find("Nothing was imported: "), std::string::npos) << message();
     EXPECT_NE(message().find("\"" + huge + "\""), std::string::npos) << message();
+    EXPECT_NE(message().find(" line "), std::string::npos) << message();
     EXPECT_EQ(notebookRows(), before);
     EXPECT_EQ(child<QListWidget>("files")->count(), 1) << "the files stay for another try";
 }
