@@ -1,7 +1,8 @@
 # Desktop integration, the system-wide App Paths file, and the Debian package (cpack -G DEB).
 # Included last from the top CMakeLists.txt, after every install rule.
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/brindle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/brindle.desktop ${PROJECT_SOURCE_DIR}/data/desktop/brindle-notes.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/brindle.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

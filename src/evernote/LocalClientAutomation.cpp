@@ -1,5 +1,6 @@
 #include "evernote/LocalClientAutomation.h"
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "common/WideString.h"
 #include "evernote/NamedAutomationObject.h"
+#include "localclient/store/NotesClientGuidance.h"
 #include "localclient/store/NotesStore.h"
 
 namespace brindle {
@@ -119,8 +121,13 @@ TLocalClientAutomation::TLocalClientAutomation(std::string storePath)
 
 TLocalClientAutomation::~TLocalClientAutomation() = default;
 
+// A store that is not there yet is the first start of a new user, not a fault: the login
+// fails with a description that says how to bring the notes in.
 TNotesStore& TLocalClientAutomation::store()
 {
+    std::error_code ignored;
+    if (!m_store && !std::filesystem::exists(m_storePath, ignored))
+        throw EOleError(kE_FAIL, missingStoreDescription(m_storePath));
     if (!m_store)
         m_store = std::make_unique<TNotesStore>(m_storePath, TNotesStore::TOpenMode::MustExist);
     return *m_store;
@@ -140,6 +147,8 @@ void TLocalClientAutomation::Login(const std::u16string& userName, const std::u1
         const TSecretText secret(password);
         switch (store().checkLogin(name, secret.text())) {
         case TLoginCheck::UnknownUser:
+            if (store().accountNames().empty())
+                throw EOleError(kE_FAIL, noAccountDescription());
             throw EOleError(kUnknownUserCode, "A syntax error occurred trying to evaluate a query string");
         case TLoginCheck::WrongPassword:
             throw EOleError(kWrongPasswordCode, "An invalid field name was used in a query string");

@@ -14,7 +14,8 @@ class TNotesStore;
 // over the local store. It opens the store at the first login, so that a program can start
 // before any account exists. Its failures are EOleError, as a COM object's are: a refused
 // login carries the descriptions of the Windows client library, anything else E_FAIL and the
-// store's message.
+// store's message. A login that finds no store, or a store without accounts, fails with E_FAIL
+// and a description that tells the user how to create an account and import notes.
 class TLocalClientAutomation : public IEvernote
 {
 public:

@@ -12,13 +12,14 @@
 #include "evernote/AppPathsIni.h"
 #include "evernote/Evernote.h"
 #include "evernote/LocalClientAutomation.h"
+#include "localclient/store/NotesClientGuidance.h"
 #include "localclient/store/NotesStore.h"
 
 namespace brindle {
 namespace {
 
 // The Linux side of the seams for real: App Paths in the user's AppPaths.ini and the local
-// client's store, both under a private XDG_CONFIG_HOME.
+// client's store, under a private XDG_CONFIG_HOME and XDG_DATA_HOME.
 class LocalClientTest : public ::testing::Test
 {
 protected:
@@ -122,14 +123,36 @@ TEST_F(LocalClientTest, DecomposedAccentsLogInAndFindTheirNotes)
     client.Login(u"old", u"cafe\u0301", 0);
 }
 
+// A new user's first search finds no store, then a store without accounts: both logins fail
+// through the client library's general failure, whose description says what to do.
+TEST_F(LocalClientTest, FirstLoginsSayHowToBringTheNotesIn)
+{
+    install();
+    const std::string store = m_home.dataPath() + "/CorvanexInc/notes/notes.sqlite";
+    ASSERT_EQ(TNotesStore::defaultPath(), store);
+    TEvernoteWindowsAPI api(createPlatformEvernoteAccess());
+    const auto failure = [](const std::string& description) {
+        return "Login failed with an OleException with the error code(80004005) and message: " + description
+            + ".  Correct Evernote DLL in use?";
+    };
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), failure(missingStoreDescription(store)));
+    EXPECT_FALSE(std::filesystem::exists(store)) << "a login never creates the store";
+
+    TNotesStore(store, TNotesStore::TOpenMode::CreateIfMissing);
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), failure(noAccountDescription()));
+    for (const std::string& description : {missingStoreDescription(store), noAccountDescription()})
+        for (const char* step : {"brindle-notes add-account NAME", "brindle-notes import NAME FILE.enex", "window"})
+            EXPECT_NE(description.find(step), std::string::npos) << description;
+
+    // Once an account exists, another name is a mistyped one, as the client library reports it.
+    TNotesStore(store).addAccount("demo", "pw");
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("nobody", "pw"); }), "Invalid user name: nobody");
+    api.Initialize("demo", "pw");
+}
+
 TEST_F(LocalClientTest, StoreFailuresArriveAsAutomationErrors)
 {
-    const std::string missingPath = m_home.path() + "/none/notes.sqlite";
-    TLocalClientAutomation missingStore(missingPath);
     const auto failsAsCom = [](const EOleError& e) { EXPECT_EQ(e.errorCode(), kE_FAIL); };
-    EXPECT_EQ(raisedMessage<EOleError>([&] { missingStore.Login(u"demo", u"pw", 0); }, failsAsCom),
-              "(TNotesStore) The notes store \"" + missingPath + "\" does not exist.");
-
     addDemoAccount();
     TLocalClientAutomation client(TNotesStore::defaultPath());
     EXPECT_EQ(raisedMessage([&] { client.Tags(); }), "(TLocalClientAutomation.Tags) The client is not logged in.");

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <iostream>
-#include <map>
 #include <unistd.h>
 
 #include "common/AppFolders.h"
@@ -45,7 +44,12 @@ Commands:
       intitle:WORD, plain words; a leading - negates a term.
   --help, --version
 
-The store: <app-data>/CorvanexInc/notes/notes.sqlite
+Without a command, opens the notes client's window, which does the same:
+create or choose an account, import ENEX files, see the notebooks and tags.
+
+The store: $XDG_DATA_HOME/CorvanexInc/notes/notes.sqlite, by default
+~/.local/share/CorvanexInc/notes/notes.sqlite; a store at the old place,
+<config>/CorvanexInc/notes/notes.sqlite, moves there on first use.
 Exit status: 0 on success, 1 on an error while working, 2 on a usage error.
 )";
 
@@ -76,21 +80,6 @@ int addAccount(const std::vector<std::string>& args, std::ostream& out)
     return kExitSuccess;
 }
 
-// Each file becomes the notebook named after it, so two files of one name would end as one
-// notebook, the second replacing the first.
-void checkNotebooksDiffer(const std::vector<std::string>& files)
-{
-    std::map<std::string, const std::string*> fileOfNotebook;
-    for (const std::string& file : files) {
-        const auto [known, added] = fileOfNotebook.emplace(notebookNameForFile(file), &file);
-        if (!added)
-            throw EBrindleError("import",
-                                "The files \"" + *known->second + "\" and \"" + file
-                                    + "\" would both become the notebook \"" + known->first
-                                    + "\"; nothing was imported. Rename one of them or import them one at a time.");
-    }
-}
-
 // The names are escaped: they hold the very characters that would break the line.
 void printTagsLeftOff(const std::vector<std::string>& tags, std::ostream& out)
 {
@@ -108,7 +97,7 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
     const ParsedArguments parsed = parseArguments(args, {}, {});
     if (parsed.positionals.size() < 2)
         throw UsageError("import needs an account NAME and at least one FILE");
-    checkNotebooksDiffer({parsed.positionals.begin() + 1, parsed.positionals.end()});
+    checkNotebooksDiffer({parsed.positionals.begin() + 1, parsed.positionals.end()}, "import");
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
     const std::string& account = parsed.positionals.front();
     const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;

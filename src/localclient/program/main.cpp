@@ -5,11 +5,32 @@
 #include "common/CommandLine.h"
 #include "common/gui/QtBridge.h"
 #include "localclient/program/NoteListWindow.h"
+#include "localclient/program/NotesClientWindow.h"
 #include "localclient/program/NotesCommandLine.h"
+#include "localclient/store/StoreLocation.h"
+
+namespace {
+
+// Without a command: the window for accounts and imports.
+int runClientWindow(int& argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("brindle-notes");
+    QApplication::setDesktopFileName("brindle-notes");
+    const brindle::TStorePlace place = brindle::findNotesStore();
+    brindle::TNotesClientWindow window(place.path, place.notice);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     brindle::setCommandLineArguments(argc, argv);
+    const bool hasDisplay = brindle::isDisplayAvailable();
+    if (argc == 1 && hasDisplay)
+        return runClientWindow(argc, argv);
     // Qt starts only when a window is shown; every other command runs without it.
     const brindle::TShowNotesInWindow window = [&argc, argv](const brindle::TShowNotesRequest& request) {
         QApplication application(argc, argv);
@@ -18,5 +39,5 @@ int main(int argc, char** argv)
         noteList.show();
         return QApplication::exec();
     };
-    return brindle::runNotesCommandLine(argc, argv, std::cout, std::cerr, brindle::isDisplayAvailable() ? window : nullptr);
+    return brindle::runNotesCommandLine(argc, argv, std::cout, std::cerr, hasDisplay ? window : nullptr);
 }

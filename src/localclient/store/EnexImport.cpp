@@ -1,10 +1,12 @@
 #include "localclient/store/EnexImport.h"
 
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/BrindleError.h"
 #include "common/TextHelpers.h"
 #include "common/WideString.h"
 #include "localclient/store/SqliteDb.h"
@@ -181,6 +183,34 @@ std::string notebookNameForFile(const std::string& path)
     if (name.size() > 5 && EndsWith(name, ".enex", false))
         name.resize(name.size() - 5);
     return name;
+}
+
+void checkNotebooksDiffer(const std::vector<std::string>& files, std::string_view routine)
+{
+    std::map<std::string, const std::string*> fileOfNotebook;
+    for (const std::string& file : files) {
+        const auto [known, added] = fileOfNotebook.emplace(notebookNameForFile(file), &file);
+        if (!added)
+            throw EBrindleError(routine,
+                                "The files \"" + *known->second + "\" and \"" + file
+                                    + "\" would both become the notebook \"" + known->first
+                                    + "\"; nothing was imported. Rename one of them or import them one at a time.");
+    }
+}
+
+void checkEnexStart(const std::string& path, std::string_view routine)
+{
+    // Thrown by the note sink to stop the reading once the first note has passed.
+    struct TFirstNoteRead
+    {
+    };
+    TEnexReadOptions options;
+    options.routine = routine;
+    try {
+        readEnexFile(
+            path, [](const TEnexNote&) { throw TFirstNoteRead(); }, options);
+    } catch (const TFirstNoteRead&) {
+    }
 }
 
 TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std::string& notebook,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
-#include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
@@ -14,6 +14,7 @@
 #include "localclient/store/PasswordHash.h"
 #include "localclient/store/SqliteDb.h"
 #include "localclient/store/StoreFile.h"
+#include "localclient/store/StoreLocation.h"
 #include "localclient/store/TagNames.h"
 
 namespace brindle {
@@ -76,11 +77,22 @@ std::vector<std::string> textColumn(TSqliteStatement& statement)
     return texts;
 }
 
+// For the progress only: a file that cannot tell its size counts as empty.
+std::uint64_t fileSize(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 } // namespace
 
 std::string TNotesStore::defaultPath()
 {
-    return GetAppDataRootFolder() + "notes/notes.sqlite";
+    const TStorePlace place = findNotesStore();
+    if (!place.notice.empty())
+        std::cerr << place.notice << std::endl;
+    return place.path;
 }
 
 TNotesStore::TNotesStore(const std::string& path, TOpenMode mode, const TNotesStoreOptions& options)
@@ -192,15 +204,49 @@ std::vector<std::string> TNotesStore::notebookNames(const std::string& account) 
 TImportSummary TNotesStore::importEnex(const std::string& account, const std::string& enexPath,
                                        const TImportProgress& progress)
 {
+    return importEnexFiles(account, {enexPath}, progress).front();
+}
+
+std::vector<TImportSummary> TNotesStore::importEnexFiles(const std::string& account,
+                                                         const std::vector<std::string>& enexPaths,
+                                                         const TImportProgress& progress)
+{
     const TSqliteRoutine routine(*m_db, "TNotesStore.importEnex");
     const std::int64_t id = accountId(account);
+    checkNotebooksDiffer(enexPaths, m_db->routine());
     // Before the write lock: a file that cannot be read must not keep other programs waiting.
-    checkEnexFile(enexPath, m_db->routine());
+    std::uint64_t allBytes = 0;
+    for (const std::string& path : enexPaths) {
+        checkEnexFile(path, m_db->routine());
+        allBytes += fileSize(path);
+    }
+    std::uint64_t bytesBefore = 0;
+    TImportProgress overall;
+    if (progress)
+        overall = [&](std::uint64_t done, std::uint64_t) { progress(bytesBefore + done, allBytes); };
+    std::vector<TImportSummary> summaries;
     TSqliteTransaction transaction(*m_db);
-    const TImportSummary summary = importEnexNotes(*m_db, id, notebookNameForFile(enexPath), enexPath,
-                                                   {m_db->routine(), m_options.maxNoteContentBytes, progress});
+    for (const std::string& path : enexPaths) {
+        summaries.push_back(importEnexNotes(*m_db, id, notebookNameForFile(path), path,
+                                            {m_db->routine(), m_options.maxNoteContentBytes, overall}));
+        bytesBefore += fileSize(path);
+    }
     transaction.commit();
-    return summary;
+    return summaries;
+}
+
+std::vector<TNotebookSummary> TNotesStore::notebookSummaries(const std::string& account) const
+{
+    const TSqliteRoutine routine(*m_db, "TNotesStore.notebookSummaries");
+    TSqliteStatement statement(*m_db, R"sql(
+        SELECT b.name, COUNT(DISTINCT n.id), COUNT(DISTINCT t.tag_id)
+        FROM notebooks b LEFT JOIN notes n ON n.notebook_id = b.id LEFT JOIN note_tags t ON t.note_id = n.id
+        WHERE b.account_id = ? GROUP BY b.id ORDER BY b.name)sql");
+    statement.bind(1, accountId(account));
+    std::vector<TNotebookSummary> summaries;
+    while (statement.step())
+        summaries.push_back({statement.columnText(0), statement.columnInt(1), statement.columnInt(2)});
+    return summaries;
 }
 
 TNoteQuery TNotesStore::readNoteQuery(const std::string& account, std::string_view query) const

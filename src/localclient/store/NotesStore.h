@@ -37,6 +37,15 @@ struct TImportSummary
     std::vector<std::string> tagsLeftOff;
 };
 
+struct TNotebookSummary
+{
+    std::string name;
+    std::int64_t notes = 0;
+    std::int64_t tags = 0; // different tags on the notebook's notes
+
+    bool operator==(const TNotebookSummary&) const = default;
+};
+
 enum class TLoginCheck
 {
     Accepted,
@@ -66,7 +75,8 @@ public:
         MustExist
     };
 
-    // <app-data>/CorvanexInc/notes/notes.sqlite
+    // The store in the user's data folder, moved there from the old place on first use (see
+    // findNotesStore); what the user should know of the move is written to the standard error.
     static std::string defaultPath();
 
     // A new store file is readable by its owner only, in folders created likewise.
@@ -105,6 +115,15 @@ public:
     // stops the import the same way, which is how a caller cancels.
     TImportSummary importEnex(const std::string& account, const std::string& enexPath,
                               const TImportProgress& progress = {});
+
+    // Imports several export files as importEnex does each, in one transaction: after an error,
+    // or a cancel through the progress, none of them is stored. The progress counts the bytes of
+    // all files together.
+    std::vector<TImportSummary> importEnexFiles(const std::string& account, const std::vector<std::string>& enexPaths,
+                                                const TImportProgress& progress = {});
+
+    // The account's notebooks in alphabetical order (byte order), with their note and tag counts.
+    std::vector<TNotebookSummary> notebookSummaries(const std::string& account) const;
 
     // Reads a query of the client's command-line tool for the account. A query that is one
     // tag:"..." term whose whole text is one of the account's tags means that tag, however

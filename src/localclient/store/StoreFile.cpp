@@ -20,9 +20,9 @@ constexpr char kSqliteHeader[] = "SQLite format 3"; // 16 bytes with its NUL, as
     throw EBrindleError(routine, message);
 }
 
-// Each missing folder of the path is created for the owner alone; existing ones are left as
-// they are.
-void createFolders(const std::string& path, std::string_view routine)
+} // namespace
+
+void createStoreFolders(const std::string& path, std::string_view routine)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
@@ -31,9 +31,11 @@ void createFolders(const std::string& path, std::string_view routine)
     }
 }
 
+namespace {
+
 void createEmptyFile(const std::string& path, std::string_view routine)
 {
-    createFolders(path, routine);
+    createStoreFolders(path, routine);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST)
         raise(routine, "Cannot create the notes store \"" + path + "\": " + systemErrorText(errno));

@@ -65,7 +65,7 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
                   + work + "\" into the notebook \"Work\" (1 new tags).\n");
     EXPECT_EQ(run({"tags", "ada"}).out, "Travel\nPer-italy\nProj-budget\n");
     EXPECT_EQ(run({"notebooks", "ada"}).out, "Trips\nWork\n");
-    EXPECT_EQ(fs::status(m_home.path() + "/CorvanexInc/notes/notes.sqlite").permissions(),
+    EXPECT_EQ(fs::status(m_home.dataPath() + "/CorvanexInc/notes/notes.sqlite").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }
 

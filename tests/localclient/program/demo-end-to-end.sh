@@ -8,7 +8,7 @@ source_dir=$1
 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 "$source_dir/scripts/generate-demo-enex" "$work/demo" >/dev/null
@@ -21,6 +21,7 @@ tags=$(printf 'demo pw\n' | "$build/src/app/brindle" tags --user demo --password
 count=$(printf '%s\n' "$tags" | wc -l)
 ((count > 1500 && count <= 2000)) || { echo "unexpected tag count $count"; exit 1; }
 grep -qx 'Ref-"Best of" lists' <<<"$tags" || { echo "the quoted demo tag is missing"; exit 1; }
+[[ -f "$XDG_DATA_HOME/CorvanexInc/notes/notes.sqlite" && ! -e "$XDG_CONFIG_HOME/CorvanexInc/notes" ]] || { echo "the store is not in the data folder"; exit 1; }
 
 shown=$("$notes" showNotes /q 'tag:"Ref-"Best of" lists"')
 [[ "$(tail -n1 <<<"$shown")" == '1 note matches tag:"Ref-"Best of" lists"' ]] || { echo "$shown"; exit 1; }

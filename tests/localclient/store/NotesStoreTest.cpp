@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FreshAppDataFolder.h"
 #include "NotesTestSupport.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
@@ -260,10 +261,10 @@ TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)
     EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
 }
 
-TEST(NotesStoreFiles, DefaultPathIsInTheMakersApplicationDataFolder)
+TEST(NotesStoreFiles, DefaultPathIsInTheMakersDataFolder)
 {
-    EXPECT_EQ(TNotesStore::defaultPath(), GetAppDataRootFolder() + "notes/notes.sqlite");
-    EXPECT_TRUE(TNotesStore::defaultPath().ends_with("/CorvanexInc/notes/notes.sqlite"));
+    const FreshAppDataFolder home;
+    EXPECT_EQ(TNotesStore::defaultPath(), home.dataPath() + "/CorvanexInc/notes/notes.sqlite");
 }
 
 TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
