@@ -63,7 +63,8 @@ bench: deps
 	$(BUILD_BENCH)/bench/tagcloud/bench_sphere_points
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tagcloud/bench_cloud_frame
 	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/tagcloud/bench_viewer_frame
-	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/app/bench_ranked_list
+	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/window/bench_ranked_list
+	QT_QPA_PLATFORM=offscreen $(BUILD_BENCH)/bench/window/bench_search_progress
 	$(BUILD_BENCH)/bench/localclient/bench_notes
 	bench/localclient/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle

@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "help/HelpCode.h"
 #include "help/RtfParser.h"
-#include "help/RtfReader.h"
+#include "help/gui/RtfReader.h"
 
 namespace {
 

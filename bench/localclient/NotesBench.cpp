@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/AppFolders.h"
-#include "evernote/AppPathsIni.h"
+#include "common/AppPathsIni.h"
 #include "evernote/Evernote.h"
 #include "localclient/store/NotesStore.h"
 

@@ -12,8 +12,8 @@
 #include <QImage>
 
 #include "BenchSupport.h"
-#include "tagcloud/CloudCompositor.h"
-#include "tagcloud/TagCloud.h"
+#include "tagcloud/gui/CloudCompositor.h"
+#include "tagcloud/gui/TagCloud.h"
 
 namespace brindle {
 namespace {

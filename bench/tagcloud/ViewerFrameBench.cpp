@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 
 #include "BenchSupport.h"
-#include "tagcloud/ImageDisplay.h"
-#include "tagcloud/frameTagCloudViewer_unit.h"
+#include "tagcloud/gui/ImageDisplay.h"
+#include "tagcloud/gui/frameTagCloudViewer_unit.h"
 
 namespace brindle {
 namespace {

@@ -1,7 +1,7 @@
 // The window module's one exported function: the program entry of the window, which `brindle`
 // loads and calls when it starts without a command.
 
-#include "app/WindowProgram.h"
+#include "window/WindowProgram.h"
 
 extern "C" __attribute__((visibility("default"))) int brindleRunWindow(int argc, char** argv)
 {

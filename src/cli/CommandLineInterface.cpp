@@ -9,9 +9,6 @@
 
 #include <unistd.h>
 
-#include "app/SearchRun.h"
-#include "app/SearchScoring.h"
-#include "app/SettingsStore.h"
 #include "cli/CommandLineSearchWindow.h"
 #include "cli/TagFile.h"
 #include "cli/TerminalProgress.h"
@@ -23,6 +20,9 @@
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
+#include "searchrun/SearchRun.h"
+#include "searchrun/SearchScoring.h"
+#include "settings/SettingsStore.h"
 
 namespace brindle {
 

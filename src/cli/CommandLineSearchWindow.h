@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/SearchRun.h"
 #include "cli/TerminalProgress.h"
+#include "searchrun/SearchRun.h"
 
 namespace brindle {
 

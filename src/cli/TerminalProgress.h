@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/SearchScoring.h"
+#include "searchrun/SearchScoring.h"
 
 namespace brindle {
 

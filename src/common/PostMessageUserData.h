@@ -6,25 +6,13 @@
 #include <string_view>
 #include <utility>
 
+#include "common/DateTime.h"
+
 namespace brindle {
-
-// A point in time as a day count: whole days since 30 December 1899 plus the time of day as a
-// fraction, in local time.
-using TDateTime = double;
-
-TDateTime nowDateTime();
 
 // A new GUID in its 38-character text form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}",
 // upper-case hexadecimal, random (version 4).
 std::string createUniqueID();
-
-// Whole seconds from `past` to `current`, rounded to the nearest second (halves to even).
-std::int32_t diffSecs(TDateTime past, TDateTime current);
-
-// The time from `past` to `current` in units of which a day holds `unitsPerDay`, rounded to the
-// nearest unit (halves to even); beyond 32 bits it raises the range error. The caller checks
-// that `past` does not lie after `current`, with its own message.
-std::int32_t roundedTimeBetween(TDateTime past, TDateTime current, double unitsPerDay);
 
 inline constexpr std::string_view kIID_IPostMessageUserData = "{32F79C31-F0A7-40B6-AFFD-2221CB20A84D}";
 

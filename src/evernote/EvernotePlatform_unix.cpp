@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "evernote/AppPathsIni.h"
+#include "common/AppPathsIni.h"
 #include "evernote/LocalClientAutomation.h"
 #include "localclient/store/NotesStore.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/PostMessageUserData.h"
+#include "common/DateTime.h"
 
 namespace brindle {
 

@@ -10,8 +10,8 @@
 #include "FreshAppDataFolder.h"
 #include "InProcessRun.h"
 #include "cli/CommandLineInterface.h"
+#include "common/AppPathsIni.h"
 #include "common/FileIO.h"
-#include "evernote/AppPathsIni.h"
 #include "localclient/store/NotesStore.h"
 
 namespace brindle {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "LocalClientFixture.h"
-#include "app/LoginCipher.h"
-#include "app/SettingsStore.h"
 #include "common/AppFolders.h"
+#include "settings/LoginCipher.h"
+#include "settings/SettingsStore.h"
 
 namespace brindle {
 namespace {

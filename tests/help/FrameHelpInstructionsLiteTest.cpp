@@ -11,9 +11,9 @@
 #include "common/UserMessagePresenter.h"
 #include "common/gui/QtBridge.h"
 #include "common/gui/WindowMessages.h"
-#include "help/FrameHelpInstructionsLite_unit.h"
-#include "help/RichEdit.h"
-#include "help/TTimerExtended_unit.h"
+#include "help/gui/FrameHelpInstructionsLite_unit.h"
+#include "help/gui/RichEdit.h"
+#include "help/gui/TTimerExtended_unit.h"
 
 namespace brindle {
 namespace {

@@ -14,8 +14,8 @@
 #include "FreshAppDataFolder.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
-#include "help/FrameHelpInstructionsLite_unit.h"
 #include "help/HelpCode.h"
+#include "help/gui/FrameHelpInstructionsLite_unit.h"
 
 namespace brindle {
 namespace {

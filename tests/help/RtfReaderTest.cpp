@@ -13,8 +13,8 @@
 #include "QtAppEnvironment.h"
 #include "TempFolder.h"
 #include "common/gui/QtBridge.h"
-#include "help/RichEdit.h"
-#include "help/RtfReader.h"
+#include "help/gui/RichEdit.h"
+#include "help/gui/RtfReader.h"
 
 namespace brindle {
 namespace {

@@ -5,7 +5,7 @@
 #include "HelpTestSupport.h"
 #include "common/Version.h"
 #include "common/gui/QtBridge.h"
-#include "help/RtfReader.h"
+#include "help/gui/RtfReader.h"
 
 namespace brindle {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "RaisedMessage.h"
 #include "common/gui/QtBridge.h"
-#include "help/TTimerExtended_unit.h"
+#include "help/gui/TTimerExtended_unit.h"
 
 namespace brindle {
 namespace {

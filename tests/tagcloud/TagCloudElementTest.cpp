@@ -13,7 +13,7 @@
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
 #include "common/BrindleError.h"
-#include "tagcloud/TagCloud.h"
+#include "tagcloud/gui/TagCloud.h"
 
 namespace brindle {
 namespace {

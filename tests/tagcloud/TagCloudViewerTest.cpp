@@ -26,8 +26,8 @@
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
 #include "controls/zLed.h"
-#include "tagcloud/ImageDisplay.h"
-#include "tagcloud/frameTagCloudViewer_unit.h"
+#include "tagcloud/gui/ImageDisplay.h"
+#include "tagcloud/gui/frameTagCloudViewer_unit.h"
 
 namespace brindle {
 namespace {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include "common/AppFolders.h"
+#include "common/AppPathsIni.h"
 #include "common/ArgumentParser.h"
 #include "common/BrindleError.h"
 #include "common/CommandLineProgram.h"
 #include "common/PasswordPrompt.h"
-#include "evernote/AppPathsIni.h"
 #include "localclient/store/EnexImport.h"
 #include "localclient/store/TagNames.h"
 

@@ -8,9 +8,9 @@
 #include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "InProcessRun.h"
+#include "common/AppPathsIni.h"
 #include "common/FileIO.h"
 #include "common/ShellArguments.h"
-#include "evernote/AppPathsIni.h"
 #include "evernote/Evernote.h"
 #include "localclient/program/NotesCommandLine.h"
 

@@ -1,0 +1,69 @@
+// What a search's progress costs the window: a status every 100 tags with a pump of the window's
+// events, here 10,000 of them, as a search of 1,000,000 tags shows, on each tab, with the list
+// holding a previous search's rows. The window pumps at most every few tens of milliseconds;
+// pumping at every status, for comparison, is what it did before.
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+
+#include "../tagcloud/BenchSupport.h"
+#include "common/gui/MessageBox.h"
+#include "help/HelpCode.h"
+#include "searchrun/SearchScoring.h"
+#include "window/mainSorrel.h"
+
+namespace brindle {
+namespace {
+
+constexpr std::size_t kTags = 1'000'000;
+constexpr std::size_t kStatusInterval = 100;
+
+template <class TPump>
+void runProgress(benchmark::State& state, TPump pump)
+{
+    ensureBenchApplication<QApplication>();
+    const THelpCodeScope helpCode;
+    // The window's start-up finds no notes client here; its box is answered at once.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    TfrmMainSorrel window;
+    window.findChild<QTabWidget*>(QStringLiteral("pagViews"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    window.show();
+    const std::vector<std::string> tags = benchTagNames(54'000);
+    TDynamicScoreRecArray scores;
+    for (const std::string& tag : tags)
+        scores.push_back({45, 45, tag});
+    window.showRankedList(scores);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kTags; i += kStatusInterval) {
+            window.displayProgress(i, kTags);
+            pump(window);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kTags / kStatusInterval));
+}
+
+void BM_SearchProgress(benchmark::State& state)
+{
+    runProgress(state, [](TfrmMainSorrel& window) { window.processPendingMessages(); });
+}
+BENCHMARK(BM_SearchProgress)->ArgName("tab")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SearchProgressPumpingAtEveryStatus(benchmark::State& state)
+{
+    runProgress(state, [](TfrmMainSorrel&) { QCoreApplication::processEvents(); });
+}
+BENCHMARK(BM_SearchProgressPumpingAtEveryStatus)
+    ->ArgName("tab")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+} // namespace brindle

@@ -1,0 +1,186 @@
+#include "searchrun/SearchScoring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "common/AppFolders.h"
+#include "common/BrindleError.h"
+#include "common/FileIO.h"
+#include "common/TextHelpers.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr std::size_t kStatusInterval = 100;
+
+// Tags are scored a chunk at a time so that the scorer can spread one chunk over both cores
+// while the calling thread stores the chunk before; the stored order stays the tags' order
+// because every chunk is stored whole, in order, on the calling thread.
+constexpr std::size_t kScoringChunk = 8192;
+
+void showStatusAndPump(ISearchStatus& status, const std::string& text)
+{
+    status.displayStatusMessage(text, clBlack);
+    status.processPendingMessages();
+}
+
+// One chunk of tags with the texts they are compared by: the tag names themselves, or, with a
+// nested-tags prefix, what follows the prefix in the tags that carry it (tags without it, and
+// nested tags with nothing after it, are skipped); and their scores once scored.
+class ScoredChunk
+{
+public:
+    void collect(TTagNameViews tagNames, std::size_t begin, std::size_t end, const std::string& prefix)
+    {
+        m_begin = begin;
+        m_end = end;
+        m_whole = prefix.empty();
+        if (m_whole)
+            m_texts = tagNames.subspan(begin, end - begin);
+        else
+            collectNested(tagNames, prefix);
+        scores.resize(m_texts.size());
+        pcts.resize(m_texts.size());
+    }
+
+    // Stores the chunk's results in tag order, showing the progress every hundred tags.
+    void store(TTagNameViews tagNames, TSoftScoreRedux& scorer, ISearchStatus& status) const
+    {
+        std::size_t k = 0;
+        for (std::size_t i = m_begin; i < m_end; ++i) {
+            if (i % kStatusInterval == 0) {
+                status.displayProgress(i, tagNames.size());
+                status.processPendingMessages();
+            }
+            for (; k < m_texts.size() && tagIndex(k) == i; ++k)
+                scorer.addScore(scores[k], pcts[k], tagNames[i]);
+        }
+    }
+
+    std::vector<std::int32_t> scores;
+    std::vector<std::int32_t> pcts;
+
+    TTagNameViews texts() const { return m_texts; }
+    std::size_t tagIndex(std::size_t k) const { return m_whole ? m_begin + k : m_tagIndexes[k]; }
+
+private:
+    void collectNested(TTagNameViews tagNames, const std::string& prefix)
+    {
+        m_remainders.clear();
+        m_tagIndexes.clear();
+        for (std::size_t i = m_begin; i < m_end; ++i) {
+            if (!StartsWith(tagNames[i], prefix, false))
+                continue;
+            auto [left, right] = SplitOnce(tagNames[i], prefix, true);
+            if (right.empty())
+                continue;
+            m_remainders.push_back(std::move(right));
+            m_tagIndexes.push_back(i);
+        }
+        // Views are taken only once the strings have stopped moving.
+        m_remainderViews.assign(m_remainders.begin(), m_remainders.end());
+        m_texts = m_remainderViews;
+    }
+
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_whole = true;
+    TTagNameViews m_texts;
+    std::vector<std::string> m_remainders;
+    std::vector<std::string_view> m_remainderViews;
+    std::vector<std::size_t> m_tagIndexes;
+};
+
+} // namespace
+
+NestedTagsQuery applyNestedTagsRule(std::string_view term, std::string_view delimiter)
+{
+    const std::size_t at = delimiter.empty() ? std::string_view::npos : term.find(delimiter);
+    if (at == std::string_view::npos)
+        return {std::string(), std::string(term)};
+    // The prefix ends with the delimiter's first character; a longer delimiter's remaining
+    // characters begin the term.
+    return {std::string(term.substr(0, at + 1)), std::string(term.substr(at + 1))};
+}
+
+std::string scoringProgressText(std::size_t index, std::size_t count)
+{
+    // A single tag has no last position to divide by: its one status reads 0.00, as the
+    // first status of every longer list does.
+    const std::size_t lastPosition = count > 1 ? count - 1 : 1;
+    const long double percent = static_cast<long double>(index) / static_cast<long double>(lastPosition) * 100.0L;
+    char text[64];
+    std::snprintf(text, sizeof text, "%3.2Lf", percent);
+    return text;
+}
+
+void configureSearchScorer(TSoftScoreRedux& scorer)
+{
+    scorer.bDecayColumnWeights = true;
+    scorer.bCompareWordByWord = true;
+    scorer.minPctMaxScore = kSearchMinPctMaxScore;
+}
+
+std::string prepareScoreReportPath()
+{
+    const std::string folder = getAppDataDir_local("scores", "");
+    // Tag names are private: the folders made here are their owner's alone.
+    std::string failedPart;
+    if (makeFoldersOwnerOnly(folder, failedPart) != 0)
+        throw EBrindleError("TfrmMainSorrel.cmdSearchClick", "Unable to create the following directory: " + folder);
+    return folder + "SoftTags.txt";
+}
+
+std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames)
+{
+    return {tagNames.begin(), tagNames.end()};
+}
+
+void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
+                 TSoftScoreRedux& scorer, ISearchStatus& status)
+{
+    scorer.reserveScores(searchTerms.size() * tagNames.size());
+    for (const std::string& term : searchTerms)
+        doScoreOneTag(term, tagNames, delimiter(), scorer, status);
+}
+
+void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
+                   TSoftScoreRedux& scorer, ISearchStatus& status)
+{
+    const NestedTagsQuery query = applyNestedTagsRule(searchTerm, delimiter);
+    showStatusAndPump(status, "Scoring Tag: " + query.term);
+
+    // Two chunks in flight: while one is scored, the results of the one before are stored.
+    ScoredChunk chunks[2];
+    ScoredChunk* previous = nullptr;
+    for (std::size_t begin = 0; begin < tagNames.size(); begin += kScoringChunk) {
+        ScoredChunk& current = chunks[begin / kScoringChunk % 2];
+        current.collect(tagNames, begin, std::min(tagNames.size(), begin + kScoringChunk), query.prefix);
+        scorer.scoreBatch(query.term, current.texts(), current.scores, current.pcts, [&] {
+            if (previous)
+                previous->store(tagNames, scorer, status);
+        });
+        previous = &current;
+    }
+    if (previous)
+        previous->store(tagNames, scorer, status);
+
+    showStatusAndPump(status, "FINISHED Scoring Tag: " + query.term);
+}
+
+TDynamicTagViewArray buildTagViews(const TDynamicScoreRecArray& sortedScores)
+{
+    constexpr std::size_t kHighlightedPositions = 10;
+    TDynamicTagViewArray views;
+    views.reserve(sortedScores.size());
+    for (std::size_t p = 0; p < sortedScores.size(); ++p) {
+        const TScoreRec& rec = sortedScores[p];
+        const bool highlighted = p < kHighlightedPositions || rec.pctMaxScore == 100;
+        views.push_back({std::string(rec.details), highlighted ? "Verdana" : "Arial", highlighted ? clBlue : clBlack});
+    }
+    return views;
+}
+
+} // namespace brindle

@@ -1,0 +1,374 @@
+#include "tagcloud/gui/TagCloudElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "common/BrindleError.h"
+#include "common/CheckedMath.h"
+#include "common/TextHelpers.h"
+#include "common/gui/FocusRect.h"
+#include "common/gui/QtBridge.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr std::int32_t kMinDisplayWidth = 200;
+constexpr std::int32_t kStartFontHeight = 100;
+constexpr std::int32_t kFittingThreshold = 75;
+constexpr std::int32_t kMinDrawnFontHeight = 6;
+constexpr long double kBitmapWidthFactor = 0.95L;
+constexpr long double kBitmapHeightFactor = 1.05L;
+constexpr std::int32_t kHighlightMargin = 14;
+constexpr long double kBackOpacity = 0.4L;
+constexpr long double kFrontOpacity = 0.7L;
+// Room the fitted text leaves before the bitmap's right edge.
+constexpr std::int32_t kFitSlack = 3;
+constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
+
+std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
+{
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+// The pixel size at which `face` has a cell (ascent plus descent) of `cellHeight` pixels: the
+// largest size whose cell is no taller. Qt sizes fonts by their em, while a font height here is
+// the whole cell, so the size is searched from an estimate. Hinted metrics skip the odd height
+// (a cell of 96 may not exist between 95 and 97); the text then comes out one pixel short.
+// Cached per face and height, since every draw asks; used on the GUI thread only.
+int pixelSizeForCellHeight(const QString& face, std::int32_t cellHeight)
+{
+    static std::map<std::pair<QString, std::int32_t>, int> cache;
+    const auto key = std::make_pair(face, cellHeight);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+
+    const QFont font(face);
+    constexpr int kReferenceSize = 100;
+    const long long estimate = static_cast<long long>(cellHeight) * kReferenceSize
+        / std::max(1, cellHeightAtPixelSize(font, kReferenceSize));
+    constexpr int kLargestSize = std::numeric_limits<int>::max() - 1;
+    int size = static_cast<int>(std::clamp<long long>(estimate, 1, kLargestSize));
+    while (size > 1 && cellHeightAtPixelSize(font, size) > cellHeight)
+        --size;
+    while (size < kLargestSize && cellHeightAtPixelSize(font, size + 1) <= cellHeight)
+        ++size;
+    cache.emplace(key, size);
+    return size;
+}
+
+QFont cellHeightFont(const QString& face, std::int32_t cellHeight)
+{
+    QFont font(face);
+    font.setPixelSize(pixelSizeForCellHeight(face, cellHeight));
+    return font;
+}
+
+// A character is a whole code point: dropping half of a surrogate pair (or of a UTF-8
+// sequence) would leave a broken glyph on screen.
+qsizetype characterCount(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+// Offsets into `text` (in UTF-16 units) of the end of each prefix of 0, 1, ... n code points.
+std::vector<qsizetype> prefixEnds(const QString& text)
+{
+    std::vector<qsizetype> ends{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ends.push_back(i + 1);
+    }
+    return ends;
+}
+
+// Qt keeps opacity in 256ths and scales it by 255/256 when blending, so alpha / 255 lands one
+// step low (102 blends as 101); rounding the 256ths up blends with exactly `alpha`.
+qreal qtOpacityForAlpha(std::int32_t alpha)
+{
+    return ((alpha * 256 + 254) / 255) / 256.0;
+}
+
+} // namespace
+
+// ---- TTagCloudElement ----
+
+TTagCloudElement::TTagCloudElement()
+    : textBitmap(200, 400, QImage::Format_ARGB32_Premultiplied)
+{
+}
+
+TTagCloudElement::~TTagCloudElement() = default;
+
+void TTagCloudElement::DrawHighlightBox(QImage& /*canvas*/)
+{
+    throw EBrindleError("TTagCloudElement.DrawHighlightBox", "Not implemented yet.");
+}
+
+void TTagCloudElement::DrawHighlightBox(QImage& /*canvas*/, const TProjectionArea& /*area*/)
+{
+    throw EBrindleError("TTagCloudElement.DrawHighlightBox", "Not implemented yet.");
+}
+
+void TTagCloudElement::updateVectorPosition(long double angleY, long double angleX)
+{
+    if (angleY == 0.0L && angleX == 0.0L)
+        return;
+    CVX_Vec3D v = currentLoc3D;
+    if (angleY != 0.0L)
+        v = rotateVec3DAroundAxis_Y(v, true, angleY);
+    if (angleX != 0.0L)
+        v = rotateVec3DAroundAxis_X(v, true, angleX);
+    currentLoc3D = v;
+}
+
+void TTagCloudElement::setInitialLoc3D(const CVX_Vec3D& v)
+{
+    initialLoc3D = v;
+    currentLoc3D = v;
+}
+
+long double TTagCloudElement::getAngleAwayFromUser() const
+{
+    return vectorAngleBetween_degrees(currentLoc3D, kTowardViewer);
+}
+
+// ---- TTagCloudElement_text ----
+
+TTagCloudElement_text::TTagCloudElement_text(std::int32_t width, std::string_view text, std::string_view face,
+                                             TColor color)
+{
+    if (width < kMinDisplayWidth)
+        throw EBrindleError("TTagCloudElement_text.Create",
+                            "The display width is too small: " + std::to_string(width) + " .");
+    displayWidth = width;
+
+    // The height comes from the default face: the element's own face is not set yet.
+    const std::int32_t bitmapWidth = truncToInt32((displayWidth / 2) * kBitmapWidthFactor);
+    setCanvasFont(QGuiApplication::font().family(), kStartFontHeight);
+    const std::int32_t bitmapHeight = truncToInt32(getTextOutHeight() * kBitmapHeightFactor);
+    textBitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_ARGB32_Premultiplied);
+    if (textBitmap.isNull())
+        throw EBrindleError("TTagCloudElement_text.Create",
+                            "The text bitmap of " + std::to_string(bitmapWidth) + " x " + std::to_string(bitmapHeight)
+                                + " pixels could not be allocated.");
+
+    fontName = Trim(face);
+    if (fontName.empty())
+        throw EBrindleError("TTagCloudElement_text.Create", "The font name is empty.");
+    setCanvasFont(toQString(fontName), canvasCellHeight);
+
+    tagText = Trim(text);
+    if (tagText.empty())
+        tagText = "(none)";
+    clipText();
+    fontColor = color;
+}
+
+void TTagCloudElement_text::Draw(QImage& canvas)
+{
+    virtual3DToScreenCoords3D(canvas, currentLoc3D);
+}
+
+void TTagCloudElement_text::Draw(QImage& canvas, const TProjectionArea& area, bool doUpdate, long double angleY,
+                                 long double angleX)
+{
+    // Projected before DoDraw may rotate: the text lands where the element was, sized for
+    // where it goes.
+    const CVX_Vec3D point = virtual3DToScreenCoords3D(area, currentLoc3D);
+    DoDraw(canvas, point, doUpdate, angleY, angleX);
+}
+
+void TTagCloudElement_text::DrawHighlightBox(QImage& canvas)
+{
+    const TProjectionArea area{canvas.width() / 2, canvas.height() / 2, canvas.width(), canvas.height()};
+    doDrawHighlightBox(canvas, area);
+}
+
+void TTagCloudElement_text::DrawHighlightBox(QImage& canvas, const TProjectionArea& area)
+{
+    doDrawHighlightBox(canvas, area);
+}
+
+std::string TTagCloudElement_text::getLogLine() const
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "(x, y, z) - %1.3Lf %1.3Lf %1.3Lf", currentLoc3D.X, currentLoc3D.Y,
+                  currentLoc3D.Z);
+    return line;
+}
+
+// Measuring shapes the whole text, and every draw asks at a height it has usually met before:
+// the widths are kept per height of the element's face.
+std::int32_t TTagCloudElement_text::getTextOutWidth() const
+{
+    if (canvasFace != displayWidthsFace || qDisplayText != displayWidthsText) {
+        displayWidths.clear();
+        displayWidthsFace = canvasFace;
+        displayWidthsText = qDisplayText;
+    }
+    const auto [slot, isNew] = displayWidths.try_emplace(canvasCellHeight, 0);
+    if (isNew)
+        slot->second = textWidth(qDisplayText);
+    return slot->second;
+}
+
+std::int32_t TTagCloudElement_text::getTextOutHeight() const
+{
+    // The cell height, whatever the text: a line of text is always that tall.
+    return canvasMetrics->ascent() + canvasMetrics->descent();
+}
+
+std::int32_t TTagCloudElement_text::getTextOutWidthAtZ(long double z) const
+{
+    long double closeness = 0.0L;
+    return truncToInt32(getTextOutWidth() * calcFontSizeRatio(z, closeness));
+}
+
+void TTagCloudElement_text::setFontHeightInPixels(std::int32_t h)
+{
+    if (h <= 0)
+        throw EBrindleError("TTagCloudElement_text.setFontHeightInPixels", "The font height can not be less than one.");
+    fontHeightInPixels = h;
+}
+
+// Finds the largest font height (100 down to 74) at which the text fits, then cuts the text
+// to the longest prefix that fits at that height.
+void TTagCloudElement_text::clipText()
+{
+    const QString full = toQString(tagText);
+    const std::int32_t limit = textBitmap.width();
+    const auto fits = [this, limit](const QString& text) { return checkedAdd(textWidth(text), kFitSlack) < limit; };
+
+    std::int32_t h = kStartFontHeight;
+    setCanvasFont(canvasFace, h);
+    while (!fits(full) && h >= kFittingThreshold)
+        setCanvasFont(canvasFace, --h);
+    fontHeightInPixels = h;
+
+    // Prefix widths grow with their length, so the longest fitting prefix is found by
+    // bisection; cutting one character at a time would measure a text of thousands of
+    // characters thousands of times.
+    const std::vector<qsizetype> ends = prefixEnds(full);
+    std::size_t fitting = ends.size() - 1;
+    if (!fits(full)) {
+        std::size_t low = 0;
+        while (fitting - low > 1) {
+            const std::size_t mid = low + (fitting - low) / 2;
+            if (fits(full.left(ends[mid])))
+                low = mid;
+            else
+                fitting = mid;
+        }
+        fitting = low;
+    }
+    QString shown = full.left(ends[fitting]);
+
+    // The dots are not measured: a cut text may overrun the bitmap by their width. A text cut
+    // by only one or two characters is shown whole, as the dots would make it longer.
+    if (shown != full) {
+        shown += QStringLiteral("...");
+        if (characterCount(shown) > characterCount(full))
+            shown = full;
+    }
+    qDisplayText = shown;
+    displayText = shown.toStdString();
+}
+
+void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY,
+                                   long double angleX)
+{
+    if (doUpdate)
+        updateVectorPosition(angleY, angleX);
+    long double closeness = 0.0L;
+    const long double ratio = calcFontSizeRatio(currentLoc3D.Z, closeness);
+    setCanvasFont(canvasFace, std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
+    drawnArea.Width = std::min(checkedAdd(getTextOutWidth(), 1), textBitmap.width());
+    drawnArea.Height = std::min(checkedAdd(getTextOutHeight(), 1), textBitmap.height());
+    renderText();
+    blend(canvas, point, closeness);
+}
+
+// Only the drawn area is ever blended, so only it is whitened unless a full redraw is asked
+// for; pixels beyond it keep whatever earlier draws left there. The text is not clipped to it:
+// Qt fills large glyphs as paths, and a clipped path comes out a shade different.
+void TTagCloudElement_text::renderText()
+{
+    const QRect used
+        = fullRedraw ? textBitmap.rect() : QRect(drawnArea.Left, drawnArea.Top, drawnArea.Width, drawnArea.Height);
+    QPainter painter(&textBitmap);
+    // The area is white, so the text already has the opaque white background it is blended
+    // with.
+    painter.fillRect(used, Qt::white);
+    painter.setFont(canvasFont);
+    painter.setPen(toQColor(fontColor));
+    painter.drawText(0, canvasMetrics->ascent(), qDisplayText);
+}
+
+// Source-over with one constant alpha for the whole rectangle, white background included, so a
+// near tag veils the tags behind it: 40 percent opaque at the back, 70 at the front.
+void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long double closeness)
+{
+    const std::int32_t w = drawnArea.Width;
+    const std::int32_t h = drawnArea.Height;
+    const std::int32_t x = truncToInt32(point.X - w / 2.0L);
+    const std::int32_t y = truncToInt32(point.Y - h / 2.0L);
+    const std::int32_t alpha = truncToInt32((kBackOpacity + (kFrontOpacity - kBackOpacity) * closeness) * 255);
+
+    lastBlendRect = QRect(x, y, w, h);
+    QPainter painter;
+    if (canvas.isNull() || !painter.begin(&canvas))
+        throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
+    painter.setOpacity(qtOpacityForAlpha(alpha));
+    painter.drawImage(QPoint(x, y), textBitmap, QRect(drawnArea.Left, drawnArea.Top, w, h));
+}
+
+// The box of the last draw's size around where the element is now, with a margin on the left
+// and top only, kept inside the canvas.
+QRect TTagCloudElement_text::getHighlightBox(const QSize& canvas, const TProjectionArea& area) const
+{
+    const std::int32_t halfW = drawnArea.Width / 2;
+    const std::int32_t halfH = drawnArea.Height / 2;
+    const CVX_Vec3D s = virtual3DToScreenCoords3D(area, currentLoc3D);
+    const std::int32_t left = std::max(checkedSub(truncToInt32(s.X - halfW), kHighlightMargin), 0);
+    const std::int32_t top = std::max(checkedSub(truncToInt32(s.Y - halfH), kHighlightMargin), 0);
+    const std::int32_t right = std::min(truncToInt32(halfW + s.X), canvas.width());
+    const std::int32_t bottom = std::min(truncToInt32(halfH + s.Y), canvas.height());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjectionArea& area)
+{
+    lastHighlightRect = getHighlightBox(canvas.size(), area);
+    drawFocusRect(canvas, lastHighlightRect.left(), lastHighlightRect.top(), lastHighlightRect.right() + 1,
+                  lastHighlightRect.bottom() + 1);
+}
+
+void TTagCloudElement_text::setCanvasFont(const QString& face, std::int32_t cellHeight)
+{
+    if (canvasMetrics && face == canvasFace && cellHeight == canvasCellHeight)
+        return;
+    canvasFace = face;
+    canvasCellHeight = cellHeight;
+    canvasFont = cellHeightFont(face, cellHeight);
+    canvasMetrics.emplace(canvasFont);
+}
+
+std::int32_t TTagCloudElement_text::textWidth(const QString& text) const
+{
+    return canvasMetrics->horizontalAdvance(text);
+}
+
+} // namespace brindle

@@ -1,0 +1,73 @@
+#include "window/InstalledFiles.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "app/InstallLayout.h"
+
+namespace brindle {
+
+namespace {
+
+// Absolute, since the loader names a module as it was asked for it, which may be a path
+// relative to the folder the program was started in; a file address needs the whole path.
+std::string moduleFolder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&moduleFolder), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(info.dli_fname, failed);
+    if (failed)
+        return {};
+    return path.parent_path().string() + "/";
+}
+
+// The build folder's copy when there is one, else the installed one.
+std::string shippedPath(const char* besideModule, const char* installedFromModule)
+{
+    const std::string folder = moduleFolder();
+    const std::string beside = folder + besideModule;
+    if (::access(beside.c_str(), R_OK) == 0)
+        return beside;
+    return folder + installedFromModule;
+}
+
+// A file's address: every byte of the path other than letters, digits, '/' and "-._~"
+// percent-encoded, so that a folder name with a blank or a '#' survives as part of the path.
+std::string fileAddress(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("/-._~").find(c) != std::string_view::npos;
+        if (plain) {
+            address.push_back(c);
+        } else {
+            address.push_back('%');
+            address.push_back(kHex[byte >> 4]);
+            address.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return address;
+}
+
+} // namespace
+
+std::string helpDefaultsFolder()
+{
+    return shippedPath(kHelpDefaultsBesideModule, kInstalledHelpDefaultsFromModule);
+}
+
+std::string defaultTutorialAddress()
+{
+    return fileAddress(shippedPath(kTutorialBesideModule, kInstalledTutorialFromModule));
+}
+
+} // namespace brindle

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+#include "common/Types.h"
+#include "common/gui/Frame.h"
+#include "searchrun/SearchRun.h"
+#include "settings/SettingsStore.h"
+
+class QCloseEvent;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QStatusBar;
+class QTabWidget;
+class QTreeView;
+
+namespace brindle {
+
+class TEvernoteWindowsAPI;
+class TRankedListModel;
+class TframeHelpInstructionsLite;
+class TframeTagCloudViewer;
+class TzGradBtn;
+class TzLed;
+
+// The program's one window. It restores the settings once its event loop runs (WMAppStartup),
+// hosts the search run, which pumps the window's events while it scores, and offers the
+// commands around it: clear the search terms, show the chosen tag's notes in the notes client,
+// open the tutorial, explain the nested-tags delimiter. It owns the notes client access from
+// start-up to its end.
+class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchResultsView
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMainSorrel(QWidget* parent = nullptr);
+    ~TfrmMainSorrel() override;
+
+    // The handlers. The controls call them through TGuardedApplication::runHandler, so an error
+    // one raises is shown in the error dialog and the window goes on.
+    void cmdSearchClick();
+    void cmdClearQueryClick();
+    void cmdLaunchEvernoteClick();
+    void cmdVideoTutorialClick();
+    void cmdNestedTagsDelimiterHelpClick();
+    void listTagsClick();
+
+    // The deferred start-up and the shut-down; ShutDown runs once.
+    void WMAppStartup();
+    void ShutDown();
+    bool hasStartedUp() const { return isStartedUp; }
+    bool hasShutDown() const { return isShutDown; }
+
+    bool isLoggedIn() const { return m_searchRun.isLoggedIn(); }
+    // The page index of each view.
+    static constexpr int kCloudTabIndex = 0;
+    static constexpr int kListTabIndex = 1;
+
+    // The trimmed tag of the list's selected row; empty without one.
+    std::string getSelectedListViewTag() const;
+
+    // ISearchResultsView: what the search run shows.
+    void showMessageBox(const std::string& text, const std::string& title) override;
+    void displayStatusMessage(const std::string& text, TColor color) override;
+    void processPendingMessages() override;
+    void turnOnSearchingIndicator() override;
+    void turnOffSearchingIndicator() override;
+    void loadTagCloudViewer(const TDynamicTagViewArray& tagViews) override;
+    void showFewTagViews(const TDynamicTagViewArray& tagViews) override;
+    void startTagCloudViewer() override;
+    void showRankedList(const TDynamicScoreRecArray& sortedScores) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool windowMessageEvent(TWindowMessageEvent& message) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What closing saves, as it stood once start-up had loaded it.
+    struct TSettingsAtStartUp
+    {
+        QRect frame;
+        std::string delimiter;
+        int tabIndex = 0;
+    };
+
+    // Building the window (mainSorrelLayout.cpp).
+    void buildLayout();
+    void buildLoginGroup();
+    void buildSearchGroup();
+    void buildDelimiterGroup();
+    void buildCommands();
+    void buildViews();
+    QWidget* buildCloudTab();
+    QWidget* buildListTab();
+    void connectHandlers();
+    // The handler run as the controls run it: an error it raises ends in the error dialog.
+    std::function<void()> guardedHandler(void (TfrmMainSorrel::*handler)());
+    void setTabOrderAlongLayout();
+    void showHints();
+    void markActiveTab();
+
+    void FormShow();
+    void restoreFormPlacement();
+    void placeFrame(const QRect& frame);
+    TFormPlacement currentFormPlacement() const;
+    void createEvernoteApi();
+    void loadSettingsIntoControls();
+    void saveChangedSettings();
+    std::string delimiterText() const;
+    TSearchRequest searchRequest();
+    void sortListBy(int column);
+
+    // The controls, by their names.
+    QGroupBox* grpLogin = nullptr;
+    QLabel* lblUserName = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLabel* lblPassword = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QGroupBox* grpSearch = nullptr;
+    QLabel* lblSearchTag1 = nullptr;
+    QLabel* lblSearchTag2 = nullptr;
+    QLabel* lblSearchTag3 = nullptr;
+    QLineEdit* txtSourceTag1 = nullptr;
+    QLineEdit* txtSourceTag2 = nullptr;
+    QLineEdit* txtSourceTag3 = nullptr;
+    TzGradBtn* cmdClearQuery = nullptr;
+    QGroupBox* grpNestedTagsDelimiter = nullptr;
+    QLabel* lblNestedTagsDelimiter = nullptr;
+    QLineEdit* txtNestedTagsDelimiter = nullptr;
+    QPushButton* cmdNestedTagsDelimiterHelp = nullptr;
+    TzGradBtn* cmdSearch = nullptr;
+    TzGradBtn* cmdVideoTutorial = nullptr;
+    TzGradBtn* cmdLaunchEvernote = nullptr;
+    QFrame* pnlSearching = nullptr;
+    QLabel* lblSearching = nullptr;
+    TzLed* ledSearching = nullptr;
+    QTabWidget* pagViews = nullptr;
+    QWidget* tabCloud = nullptr;
+    QWidget* tabList = nullptr;
+    TframeHelpInstructionsLite* frameHelpInstructionsLite_cloud = nullptr;
+    TframeTagCloudViewer* frameTagCloudViewer1 = nullptr;
+    TframeHelpInstructionsLite* frameHelpInstructionsLite_list = nullptr;
+    QTreeView* listTags = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    bool isStartedUp = false;
+    bool isShutDown = false;
+    // Closing saves only what changed since start-up (or was never stored): a value this window
+    // never loaded, or left as it found it, may hold another window's newer choice.
+    TSettingsAtStartUp m_settingsAtStartUp;
+    // The window manager's frame as it was known when the restored place was applied.
+    QMargins m_placedWithMargins;
+    std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
+    TStoredSearchSettings m_searchSettings;
+    TSearchRun m_searchRun;
+    TRankedListModel* m_listModel = nullptr;
+    // The status bar's one panel.
+    QLabel* m_statusText = nullptr;
+    // When a search last pumped the window's events.
+    static constexpr std::chrono::milliseconds kPumpInterval{40};
+    std::optional<std::chrono::steady_clock::time_point> m_lastPump;
+    // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
+    int m_activeSearchRuns = 0;
+    // The column and order the rows were last sorted by; none while they are in ranking order.
+    int m_listSortColumn = -1;
+    Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
+};
+
+} // namespace brindle

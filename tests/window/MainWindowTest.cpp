@@ -1,0 +1,527 @@
+// The real main window under the offscreen platform, with the real local notes client, settings
+// file and help panels.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gmock/gmock.h>
+
+#include "LaunchedArguments.h"
+#include "MainWindowFixture.h"
+#include "QtAppEnvironment.h"
+#include "common/AppFolders.h"
+#include "common/FileIO.h"
+#include "common/TextHelpers.h"
+#include "common/Version.h"
+#include "common/gui/GuardedApplication.h"
+#include "controls/zAnimate.h"
+#include "controls/zLed.h"
+#include "help/gui/FrameHelpInstructionsLite_unit.h"
+#include "settings/LoginCipher.h"
+#include "settings/SettingsStore.h"
+#include "tagcloud/gui/frameTagCloudViewer_unit.h"
+
+namespace brindle {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Pair;
+
+const ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<TGuardedApplication>);
+
+const std::string kDesignedCaption = "Brindle - Corvanex, Inc.";
+
+using TRows = std::vector<std::pair<std::string, std::string>>;
+
+TRows listRows(const TfrmMainSorrel& window)
+{
+    const QAbstractItemModel& model = *control<QTreeView>(window, "listTags")->model();
+    TRows rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.emplace_back(model.index(r, 0).data().toString().toStdString(),
+                          model.index(r, 1).data().toString().toStdString());
+    return rows;
+}
+
+QString statusText(const TfrmMainSorrel& window)
+{
+    return control<QLabel>(window, "StatusBar1Text")->text();
+}
+
+std::string caption(const TfrmMainSorrel& window)
+{
+    return window.windowTitle().toStdString();
+}
+
+// Enough tags that a search reports its progress several times, a few of which match.
+std::vector<std::string> demoTags()
+{
+    std::vector<std::string> tags
+        = {"robotics", "Robotics Lab", "garden", "gardening tools", "Per-entertainment", "Per-music"};
+    for (int i = 0; i < 250; ++i)
+        tags.push_back("filler" + std::to_string(i));
+    return tags;
+}
+
+class MainWindowTest : public MainWindowFixture
+{
+};
+
+TEST_F(MainWindowTest, StartUpRestoresTheStoredSettingsAndAddsTheVersionToTheCaption)
+{
+    saveLoginDetails("demo", "demo pw");
+    saveLastActiveTabIndex(TfrmMainSorrel::kListTabIndex);
+    saveNestedTagsDelimiter("-");
+    saveQueryTag("txtSourceTag1", " robots ");
+    saveQueryTag("txtSourceTag3", "Per-x");
+
+    createWindow().show();
+    EXPECT_EQ(caption(*m_window), kDesignedCaption);
+    pumpEvents();
+
+    const TfrmMainSorrel& window = *m_window;
+    EXPECT_EQ(caption(window), kDesignedCaption + " - " + getEXEVersionInfoAsString(""));
+    EXPECT_TRUE(window.hasStartedUp());
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(control<QLineEdit>(window, "txtNestedTagsDelimiter")->text(), "-");
+    EXPECT_EQ(control<QLineEdit>(window, "txtUserName")->text(), "demo");
+    EXPECT_EQ(control<QLineEdit>(window, "txtPassword")->text(), "demo pw");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), " robots ");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag2")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag3")->text(), "Per-x");
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_list")->getIsInitialized());
+    EXPECT_EQ(control<TzGradBtn>(window, "cmdSearch")->toolTip(),
+              "Search your tags using the query you have specified");
+
+    // Shown again, it starts nothing again.
+    m_window->hide();
+    m_window->show();
+    pumpEvents();
+    EXPECT_EQ(caption(window), kDesignedCaption + " - " + getEXEVersionInfoAsString(""));
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
+{
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kCloudTabIndex);
+    for (const QLineEdit* edit :
+         {control<QLineEdit>(window, "txtUserName"), control<QLineEdit>(window, "txtPassword"),
+          control<QLineEdit>(window, "txtSourceTag1"), control<QLineEdit>(window, "txtSourceTag2"),
+          control<QLineEdit>(window, "txtSourceTag3"), control<QLineEdit>(window, "txtNestedTagsDelimiter")})
+        EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
+    for (const QLineEdit* edit : {control<QLineEdit>(window, "txtUserName"), control<QLineEdit>(window, "txtPassword")})
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
+    EXPECT_EQ(window.size(), QSize(973, 702));
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->geometry(), QRect(0, 144, 973, 558));
+}
+
+// A stored place on no screen (a monitor since unplugged) comes back onto one.
+TEST_F(MainWindowTest, AWindowStoredOffEveryScreenStartsOnOne)
+{
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {5000, 9000, 600, 900, true}, settings);
+    const TfrmMainSorrel& window = startWindow();
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry().topLeft()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    // Shrunk to the screen where the window's smallest size allows.
+    EXPECT_LE(window.frameGeometry().height(), screen.height());
+}
+
+// Stored 0, 0, 500, 800 (Top, Left, Height, Width): the screen's top-left corner, that size.
+TEST_F(MainWindowTest, AStoredSizeSmallerThanTheDesignedOneIsHonoured)
+{
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {0, 0, 500, 800, true}, settings);
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 800, 500));
+}
+
+TEST_F(MainWindowTest, ABadlyStoredLoginStopsTheStartUpButTheFramesStillStart)
+{
+    const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
+    quickSaveIniVar(kMiscSection, "randomizer", encipherLogin("no separator", key));
+    saveLastActiveTabIndex(TfrmMainSorrel::kCloudTabIndex);
+    saveNestedTagsDelimiter("-");
+
+    const TfrmMainSorrel& window = startWindow();
+    EXPECT_EQ(
+        answeredBoxes(),
+        std::vector<std::string>{"(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format."});
+    EXPECT_EQ(caption(window), kDesignedCaption);
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->currentIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), "robotics");
+    EXPECT_EQ(control<QLineEdit>(window, "txtNestedTagsDelimiter")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(window, "txtUserName")->text(), "");
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_cloud")->getIsInitialized());
+    EXPECT_TRUE(control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_list")->getIsInitialized());
+
+    // What start-up did not load, closing does not overwrite.
+    m_window->close();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "-");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kCloudTabIndex);
+}
+
+// Two windows on one settings file: closing one saves only what the user changed in it, so the
+// other's newer choices survive.
+TEST_F(MainWindowTest, ClosingKeepsWhatAnotherWindowSavedMeanwhile)
+{
+    saveNestedTagsDelimiter("-");
+    saveLastActiveTabIndex(TfrmMainSorrel::kCloudTabIndex);
+    TfrmMainSorrel& window = startWindow();
+    TIniFile settings(IniFileName(""));
+    SaveFormPosToIniFile(kMainFormSection, {10, 20, 600, 800, true}, settings);
+    saveNestedTagsDelimiter("::");
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+
+    window.close();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "::");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), 800);
+}
+
+TEST_F(MainWindowTest, WithoutTheNotesClientTheProgramSaysSoAndEndsWithCodeZero)
+{
+    std::filesystem::remove(m_home.path() + "/CorvanexInc/AppPaths.ini");
+    QProcess child;
+    child.start(QStringLiteral(BRINDLE_WINDOW_STARTUP_CHILD), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    const std::string boxes = child.readAllStandardOutput().toStdString();
+    EXPECT_NE(boxes.find("Brindle will now shut down since the Evernote install directory could not be found in "
+                         "the system registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n",
+                         0),
+              std::string::npos)
+        << boxes;
+    // It saved nothing on its way out.
+    EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
+}
+
+TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    control<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("demo"));
+    control<QLineEdit>(window, "txtPassword")->setText(QStringLiteral("demo pw"));
+    control<QLineEdit>(window, "txtSourceTag1")->setText(QStringLiteral("robotics"));
+    control<QLineEdit>(window, "txtSourceTag2")->setText(QStringLiteral("garden"));
+    // Enter in an edit searches, as SEARCH does.
+    QTest::keyClick(control<QLineEdit>(window, "txtSourceTag2"), Qt::Key_Return);
+
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    const TRows rows = listRows(window);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows.front().first, "100");
+    EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
+    EXPECT_EQ(statusText(window), "Tags loaded into viewer successfully.");
+    EXPECT_TRUE(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getIsTagCloudLoaded());
+    EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements().size(), rows.size());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Blink());
+    EXPECT_TRUE(window.isLoggedIn());
+    EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"demo", "demo pw"}));
+    EXPECT_TRUE(std::filesystem::exists(getAppDataDir_local("scores", "") + "SoftTags.txt"));
+}
+
+TEST_F(MainWindowTest, ShowNotesTakesTheFrontTagOnTheCloudAndTheSelectedRowOnTheList)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kCloudTabIndex);
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Please execute a search first."});
+
+    search({"robotics"});
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    const std::string front
+        = control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagThatIsClosest()->getTagText();
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"" + Trim(front) + "\""}));
+
+    // The list: a double click on a row shows that row's tag.
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    const TRows rows = listRows(window);
+    const auto lab
+        = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.second == "Robotics Lab"; });
+    ASSERT_NE(lab, rows.end());
+    const QModelIndex index
+        = control<QTreeView>(window, "listTags")->model()->index(static_cast<int>(lab - rows.begin()), 1);
+    control<QTreeView>(window, "listTags")->scrollTo(index);
+    pumpEvents();
+    const QRect cell = control<QTreeView>(window, "listTags")->visualRect(index);
+    std::filesystem::remove(out);
+    QTest::mouseClick(control<QTreeView>(window, "listTags")->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(statusText(window), "Currently selected tag: ROBOTICS LAB");
+    QTest::mouseDClick(control<QTreeView>(window, "listTags")->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
+    // Enter on the current row does the same.
+    std::filesystem::remove(out);
+    QTest::keyClick(control<QTreeView>(window, "listTags"), Qt::Key_Return);
+    EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Robotics Lab\""}));
+
+    control<QTreeView>(window, "listTags")->clearSelection();
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{
+                  "Please select a Tag first by moving it to the center until it is highlighted in red."});
+}
+
+TEST_F(MainWindowTest, ClosingWritesThePlaceTheDelimiterAndTheTabOnceAndClearChangesNoSetting)
+{
+    TfrmMainSorrel& window = startWindow();
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("::"));
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<TzGradBtn>(window, "cmdClearQuery")->Click();
+    EXPECT_EQ(control<QLineEdit>(window, "txtSourceTag1")->text(), "");
+    EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
+
+    window.close();
+    EXPECT_TRUE(window.hasShutDown());
+    EXPECT_EQ(loadNestedTagsDelimiter(), "::");
+    EXPECT_EQ(loadLastActiveTabIndex(), TfrmMainSorrel::kListTabIndex);
+    EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), window.frameGeometry().width());
+    EXPECT_EQ(loadQueryTag("txtSourceTag1"), "");
+
+    // Destroying the window does not write again.
+    saveNestedTagsDelimiter("changed since");
+    m_window.reset();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "changed since");
+}
+
+TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
+{
+    TfrmMainSorrel& window = startWindow();
+    control<QPushButton>(window, "cmdNestedTagsDelimiterHelp")->click();
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{
+                  "If you use a prefix for your Tags to indicate they are children tags, enter it here.\r\n"
+                  "If Brindle sees a query term that starts with that prefix, it will only include\r\n"
+                  "Tags that start with that prefix in the search.  For example, if you set the\r\n"
+                  "delimiter to \"-\", and search for \"Per-entertainment\", then only\r\n"
+                  "Tags that begin with \"Per-\" will be included during the search.\r\n"
+                  "Note: the double-quotes shown should *not* be included in your search terms!"});
+
+    // Shown for real, the box keeps its six lines whole.
+    MessageBox::clearNextAnswer();
+    int shownLines = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        box->adjustSize();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shownLines = label->height() / label->fontMetrics().lineSpacing();
+        box->close();
+    });
+    control<QPushButton>(window, "cmdNestedTagsDelimiterHelp")->click();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    EXPECT_EQ(shownLines, 6);
+}
+
+// The tutorial opens in the desktop's opener (here print_args, linked into a private PATH as
+// xdg-open): the shipped page unless the settings name another address.
+TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName)
+{
+    TfrmMainSorrel& window = startWindow();
+    const std::string bin = m_home.path() + "/bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", bin.c_str(), 1);
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+
+    control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
+    const TDynamicStringArray shipped = launchedArguments(out);
+    ASSERT_EQ(shipped.size(), 1u);
+    EXPECT_EQ(shipped[0].rfind("file:///", 0), 0u) << shipped[0];
+    EXPECT_TRUE(EndsWith(shipped[0], "tutorial/index.html", true)) << shipped[0];
+
+    quickSaveIniVar(kMiscSection, "tutorialUrl", "https://tutorial.example/brindle");
+    std::filesystem::remove(out);
+    control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{"https://tutorial.example/brindle"});
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+}
+
+// A SEARCH clicked while a search scores runs inside it to its end and overtakes it: the older
+// search stops, and the views show the newer search whole, as a search of its own shows it.
+TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheNewerOne)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    search({"garden"});
+    const TRows gardenAlone = listRows(window);
+    search({"robotics"});
+    ASSERT_NE(listRows(window), gardenAlone);
+
+    bool nestedRan = false;
+    bool indicatorOnAfterNested = false;
+    QTimer::singleShot(0, &window, [&] {
+        search({"garden"});
+        nestedRan = true;
+        indicatorOnAfterNested
+            = control<TzLed>(window, "ledSearching")->Enabled() || control<TzLed>(window, "ledSearching")->Blink();
+    });
+    search({"robotics"});
+
+    EXPECT_TRUE(nestedRan);
+    EXPECT_TRUE(indicatorOnAfterNested);
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(listRows(window), gardenAlone);
+    std::vector<std::string> cloudTags;
+    for (const auto& element : control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements())
+        cloudTags.push_back(static_cast<const TTagCloudElement_text&>(*element).getTagText());
+    std::vector<std::string> gardenTags;
+    for (const auto& [score, tag] : gardenAlone)
+        gardenTags.push_back(tag);
+    std::sort(cloudTags.begin(), cloudTags.end());
+    std::sort(gardenTags.begin(), gardenTags.end());
+    EXPECT_EQ(cloudTags, gardenTags);
+    EXPECT_EQ(loadStringFromFile(getAppDataDir_local("scores", "") + "SoftTags.txt").find("obotics"),
+              std::string::npos);
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Blink());
+}
+
+// One tag found, or none: both views show this search, never the one before; the one tag can be
+// shown from either tab.
+TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    search({"robotics"});
+    ASSERT_GT(listRows(window).size(), 1u);
+
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("-"));
+    search({"Per-music"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(listRows(window), (TRows{{"100", "Per-music"}}));
+    EXPECT_EQ(statusText(window), "Only one tag scored 30 % or more against the search terms.");
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    for (const int tab : {TfrmMainSorrel::kCloudTabIndex, TfrmMainSorrel::kListTabIndex}) {
+        control<QTabWidget>(window, "pagViews")->setCurrentIndex(tab);
+        std::filesystem::remove(out);
+        control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+        EXPECT_EQ(launchedArguments(out), (TDynamicStringArray{"showNotes", "/q", "tag:\"Per-music\""})) << tab;
+    }
+
+    search({"zzzzqqqq"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"No tag scored 30 % or more against the search terms."});
+    EXPECT_EQ(listRows(window), TRows{});
+    EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagThatIsClosest(), nullptr);
+    EXPECT_EQ(statusText(window), "No tag scored 30 % or more against the search terms.");
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+}
+
+// Clicks on a heading, as they arrive from the header: the first sorts up, the second down; the
+// indicator shows the order; tag names sort as text.
+TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
+{
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    search({"robotics", "garden"});
+    QHeaderView* header = control<QTreeView>(window, "listTags")->header();
+    const auto clickHeading = [&](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto columnTexts = [&](int column) {
+        std::vector<std::string> texts;
+        for (const auto& row : listRows(window))
+            texts.push_back(column == 0 ? row.first : row.second);
+        return texts;
+    };
+    const auto byNumber = [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); };
+    const auto byName = [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    };
+
+    clickHeading(0);
+    std::vector<std::string> scores = columnTexts(0);
+    EXPECT_TRUE(std::is_sorted(scores.begin(), scores.end(), byNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(0);
+    scores = columnTexts(0);
+    EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend(), byNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+
+    clickHeading(1);
+    std::vector<std::string> names = columnTexts(1);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), byName));
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(1);
+    names = columnTexts(1);
+    EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(), byName));
+
+    // A new search's rows come in ranking order, with no indicator.
+    search({"robotics"});
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_EQ(listRows(window).front().first, "100");
+}
+
+// Whatever the user types or the notes client does, a box, a status or the error dialog says
+// what went wrong and the window goes on.
+TEST_F(MainWindowTest, BadInputEndsInAClearMessageAndTheWindowGoesOn)
+{
+    // The client's tool is a copy of the test program, so that it can go away.
+    const std::string tool = m_home.path() + "/enscript";
+    std::filesystem::copy_file(BRINDLE_PRINT_ARGS, tool);
+    TAppPathsIni().registerProgram("ENScript.exe", tool);
+    importTags(demoTags());
+    TfrmMainSorrel& window = startWindow();
+
+    search({"   ", "\t"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Please enter at least one tag to search for."});
+
+    search({"robotics"}, "wrong");
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Invalid password"});
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+
+    search({std::string(10000, 'r'), "\x01\x7f\x1b[31m", "robotics"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_THAT(listRows(window), Contains(Pair("100", "robotics")));
+
+    // The notes store's file vanishes after the login: the client keeps the store it opened,
+    // and the search goes on with it.
+    std::filesystem::remove(TNotesStore::defaultPath());
+    search({"garden"});
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
+    EXPECT_THAT(listRows(window), Contains(Pair("100", "garden")));
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+
+    // A client tool that cannot start is reported in the plain message dialog.
+    std::filesystem::remove(tool);
+    control<QTabWidget>(window, "pagViews")->setCurrentIndex(TfrmMainSorrel::kListTabIndex);
+    control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+    EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"The specified file was not found."});
+}
+
+} // namespace
+} // namespace brindle
