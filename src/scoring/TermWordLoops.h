@@ -108,5 +108,46 @@ std::int32_t bestScoreWith(const TTermWordTables& t, std::span<const std::string
     return V::largest(best) / TTermWordTables::kWholePoint;
 }
 
+// A number doScore(term, w) never exceeds for any word w of the text, from how many byte pairs
+// coincide at each offset (word position minus term position). An alignment at offset d marks
+// the n(d) columns where it pairs equal bytes, and the alignment before it lies at offset d - 1
+// or d + 1. A row is worth the weight of its own marks plus that of its marks and the previous
+// row's together, so at most W(n(d)) + W(n(d) + n(d -+ 1)), W(k) being the weight of the first
+// k columns (weights never grow to the right). Counting over the whole text instead of each
+// word only adds pairs: the pairs of a word at one offset all lie at one offset of the text.
+// Lane k of the counts is offset k - (length - 1), so lanes past the text count nothing.
+template <class V>
+std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
+{
+    constexpr std::size_t kBytes = sizeof(typename V::Lanes);
+    constexpr std::size_t kMaxText = TTermWordTables::kMaxCeilingText;
+    const std::size_t s = t.length;
+    const std::size_t offsets = length + s - 1;
+    if (offsets > kMaxText)
+        return -1;
+    const std::size_t vectors = (offsets + kBytes - 1) / kBytes;
+
+    typename V::Lanes counts[kMaxText / kBytes];
+    for (std::size_t v = 0; v < vectors; ++v)
+        counts[v] = V::zero();
+    // The slot's bytes around the text are no term byte, so loads past the text count nothing.
+    const unsigned char* first = slot + TTermWordTables::kCeilingBefore - (s - 1);
+    for (std::size_t j = 0; j < s; ++j) {
+        const auto termByte = V::splatByte(static_cast<unsigned char>(t.forward[TTermWordTables::kForwardBefore + j]));
+        for (std::size_t v = 0; v < vectors; ++v)
+            counts[v] = V::countEqualBytes(counts[v], V::load(first + j + v * kBytes), termByte);
+    }
+
+    auto most = V::zero();
+    auto mostNeighbours = V::zero();
+    for (std::size_t v = 0; v < vectors; ++v) {
+        const auto next = v + 1 < vectors ? counts[v + 1] : V::zero();
+        most = V::largerBytes(most, counts[v]);
+        mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts[v], V::nextBytes(counts[v], next)));
+    }
+    return (t.leadingWeights[V::largestByte(most)] + t.leadingWeights[V::largestByte(mostNeighbours)])
+        / TTermWordTables::kWholePoint;
+}
+
 } // namespace
 } // namespace brindle::termword
