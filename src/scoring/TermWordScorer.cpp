@@ -96,18 +96,7 @@ unsigned widestAvailable()
 // Read once: every scorer of the process uses the same width.
 unsigned environmentVectorWidth()
 {
-    static const unsigned width = [] {
-        const char* asked = std::getenv("BRINDLE_SIMD");
-        if (asked == nullptr || *asked == '\0')
-            return widestAvailable();
-        const std::string text(asked);
-        const unsigned bits = text == "128" ? 128u : text == "256" ? 256u : text == "512" ? 512u : 0u;
-        if (bits == 0 || !vectorWidthAvailable(bits))
-            throw EBrindleError("TTermWordScorer.prepare",
-                                "BRINDLE_SIMD=" + text + " names no vector width this processor has ("
-                                    + availableWidths() + ").");
-        return bits;
-    }();
+    static const unsigned width = vectorWidthNamed(std::getenv("BRINDLE_SIMD"));
     return width;
 }
 
@@ -125,6 +114,19 @@ bool vectorWidthAvailable(unsigned bits)
     default:
         return false;
     }
+}
+
+unsigned vectorWidthNamed(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return widestAvailable();
+    const std::string text(name);
+    const unsigned bits = text == "128" ? 128u : text == "256" ? 256u : text == "512" ? 512u : 0u;
+    if (bits == 0 || !vectorWidthAvailable(bits))
+        throw EBrindleError("TTermWordScorer.prepare",
+                            "BRINDLE_SIMD=" + text + " names no vector width this processor has (" + availableWidths()
+                                + ").");
+    return bits;
 }
 
 TBestScore bestScoreFor(unsigned bits)

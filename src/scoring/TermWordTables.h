@@ -76,6 +76,11 @@ bool vectorWidthAvailable(unsigned bits);
 TBestScore bestScoreFor(unsigned bits);
 TScoreCeiling scoreCeilingFor(unsigned bits);
 
+// The width BRINDLE_SIMD's value names: "128", "256" or "512", or the widest available for
+// none (null or empty). Raises an EBrindleError for any other value and for a width this
+// build and processor lack.
+unsigned vectorWidthNamed(const char* name);
+
 // The width the scorers use: the one forced by forceVectorWidth, else the one the environment
 // variable BRINDLE_SIMD names (128, 256 or 512), else the widest available. Raises an
 // EBrindleError when BRINDLE_SIMD names no width or one this processor lacks: a measurement
