@@ -1,6 +1,7 @@
 #include "scoring/SoftScoreEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -101,6 +102,8 @@ void TScoreOperand::prepare(std::string_view trimmedText, bool compareWordByWord
 
 void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions options)
 {
+    static std::atomic<std::uint64_t> preparations{0};
+    m_identity = ++preparations;
     m_decayColumnWeights = options.decayColumnWeights;
     m_words.clear();
     if (!options.compareWordByWord && !trimmedTerm.empty())
@@ -219,11 +222,38 @@ void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions o
 // As scorePrepared.
 std::int32_t TSoftScoreEngine::scoreCutText(const TPreparedTerm& term)
 {
-    std::int32_t best = 0;
+    const std::size_t termWords = term.wordCount();
+    if (termWords > TWordScoreCache::kMaxTermWords || m_literalScorer != nullptr) {
+        std::int32_t best = 0;
+        std::int32_t total = 0;
+        for (std::size_t k = 0; k < termWords; ++k) {
+            best = std::max(best, term.bestScore(k, m_textWords, *this));
+            total = checkedAdd(total, best);
+        }
+        return total;
+    }
+    // The best score of each term word over the text's words, then the total as above.
+    m_wordScores.useTerm(term.identity());
+    const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
+        for (std::size_t k = 0; k < termWords; ++k)
+            scores[k] = term.bestScore(k, {&word, 1}, *this);
+    };
+    TWordScoreCache::TScores best{};
+    TWordScoreCache::TScores longWord{};
+    for (const std::string_view word : m_textWords) {
+        const TWordScoreCache::TScores* scores = &longWord;
+        if (word.size() <= TWordScoreCache::kMaxWord)
+            scores = &m_wordScores.scoresOf(word, scoreWord);
+        else
+            scoreWord(word, longWord);
+        for (std::size_t k = 0; k < termWords; ++k)
+            best[k] = std::max(best[k], (*scores)[k]);
+    }
+    std::int32_t runningBest = 0;
     std::int32_t total = 0;
-    for (std::size_t k = 0; k < term.wordCount(); ++k) {
-        best = std::max(best, term.bestScore(k, m_textWords, *this));
-        total = checkedAdd(total, best);
+    for (std::size_t k = 0; k < termWords; ++k) {
+        runningBest = std::max(runningBest, best[k]);
+        total = checkedAdd(total, runningBest);
     }
     return total;
 }

@@ -9,6 +9,7 @@
 #include "common/CheckedMath.h"
 #include "scoring/SoftScoreKernel.h"
 #include "scoring/TermWordScorer.h"
+#include "scoring/WordScoreCache.h"
 
 namespace brindle {
 
@@ -55,6 +56,8 @@ public:
 
     bool empty() const { return m_words.empty(); }
     std::size_t wordCount() const { return m_words.size(); }
+    // Different for every preparation of any term in the process.
+    std::uint64_t identity() const { return m_identity; }
 
     // The largest doScore(word k of the term, other) over the others (trimmed, non-empty); 0
     // for none.
@@ -75,6 +78,7 @@ private:
     std::vector<TTermWordScorer> m_scorers; // m_scorers[k] is prepared when m_words[k] fits
     std::vector<const TTermWordScorer*> m_fast; // &m_scorers[k] when it is prepared, else null
     bool m_decayColumnWeights = false;
+    std::uint64_t m_identity = 0;
     bool m_hasCeiling = false;
     unsigned char m_padByte = 0;
 };
@@ -115,6 +119,7 @@ private:
     TScoreOperand m_first;
     TScoreOperand m_second;
     std::vector<std::string_view> m_textWords;
+    TWordScoreCache m_wordScores;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
     static constexpr std::size_t kCeilingGroup = 16;
     alignas(64) std::array<unsigned char, kCeilingGroup * TTermWordTables::kCeilingSlot> m_ceilingSlots{};
