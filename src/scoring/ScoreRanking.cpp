@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <numeric>
 #include <utility>
 
 #include "common/FileIO.h"
@@ -13,29 +12,44 @@ namespace {
 
 using TOrder = std::vector<std::size_t>;
 
-// Sorts order[lo..hi]: partitions around the middle element, recurses into the left part and
-// goes on with the right part in the same call.
-void quickSort(TOrder& order, const std::vector<TScoreRec>& records, std::ptrdiff_t lo, std::ptrdiff_t hi)
+// What the quicksort moves: a record's percentage, the only thing it compares, with the
+// record's position. Sorting these small pairs instead of positions into the records keeps
+// every comparison in the cache; the moves are the same, so the order is too.
+struct TRankKey
 {
-    const auto at = [&](std::ptrdiff_t k) -> const TScoreRec& { return records[order[static_cast<std::size_t>(k)]]; };
+    std::int32_t pctMaxScore;
+    std::size_t position;
+};
+
+// compareScoreRecs on the keys' percentages.
+int compareKeys(const TRankKey& x, const TRankKey& y)
+{
+    return x.pctMaxScore < y.pctMaxScore ? 1 : x.pctMaxScore > y.pctMaxScore ? -1 : 0;
+}
+
+// Sorts keys[lo..hi]: partitions around the middle element, recurses into the left part and
+// goes on with the right part in the same call.
+void quickSort(std::vector<TRankKey>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+{
+    const auto at = [&](std::ptrdiff_t k) -> TRankKey& { return keys[static_cast<std::size_t>(k)]; };
     std::ptrdiff_t i = 0;
     do {
         i = lo;
         std::ptrdiff_t j = hi;
-        const TScoreRec& pivot = at((lo + hi) / 2);
+        const TRankKey pivot = at((lo + hi) / 2);
         do {
-            while (compareScoreRecs(at(i), pivot) < 0)
+            while (compareKeys(at(i), pivot) < 0)
                 ++i;
-            while (compareScoreRecs(at(j), pivot) > 0)
+            while (compareKeys(at(j), pivot) > 0)
                 --j;
             if (i <= j) {
-                std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                std::swap(at(i), at(j));
                 ++i;
                 --j;
             }
         } while (i <= j);
         if (lo < j)
-            quickSort(order, records, lo, j);
+            quickSort(keys, lo, j);
         lo = i;
     } while (i < hi);
 }
@@ -77,10 +91,14 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
 
 std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records)
 {
-    TOrder order(records.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (!order.empty())
-        quickSort(order, records, 0, static_cast<std::ptrdiff_t>(order.size()) - 1);
+    std::vector<TRankKey> keys(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+        keys[k] = {records[k].pctMaxScore, k};
+    if (!keys.empty())
+        quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
+    TOrder order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].position;
     return order;
 }
 
@@ -114,22 +132,38 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
 void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
 {
     // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
-    // call per line: a report can hold hundreds of thousands of lines.
+    // call per line: a report can hold hundreds of thousands of lines. Lines are gathered in
+    // a block of their own and handed to the writer a block at a time.
+    constexpr std::size_t kBlock = 32 * 1024;
+    constexpr std::size_t kLongestHead = 96;
+    std::vector<char> block(kBlock);
+    char* const start = block.data();
+    char* at = start;
+    const auto flush = [&] {
+        out.write({start, static_cast<std::size_t>(at - start)});
+        at = start;
+    };
     out.write("Soft Score Redux report file\r\n\r\n");
-    char head[128];
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         const TScoreRec& rec = ranked[k];
-        char* at = putText(head, "[");
+        if (static_cast<std::size_t>(start + kBlock - at) < kLongestHead + rec.details.size() + 2)
+            flush();
+        at = putText(at, "[");
         at = putPadded(at, k, 5);
         at = putText(at, "] - Score(");
         at = putNumber(at, rec.score);
         at = putText(at, "), PctMaxScore(");
         at = putNumber(at, rec.pctMaxScore);
         at = putText(at, "), Details: ");
-        out.write({head, static_cast<std::size_t>(at - head)});
-        out.write(rec.details);
-        out.write("\r\n");
+        if (kLongestHead + rec.details.size() + 2 > kBlock) {
+            flush();
+            out.write(rec.details);
+        } else {
+            at = putText(at, rec.details);
+        }
+        at = putText(at, "\r\n");
     }
+    flush();
     out.write("\r\n--- END REPORT ---\r\n");
 }
 

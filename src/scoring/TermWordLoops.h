@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "scoring/TermWordTables.h"
 
@@ -127,26 +128,27 @@ std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slo
         return -1;
     const std::size_t vectors = (offsets + kBytes - 1) / kBytes;
 
-    typename V::Lanes counts[kMaxText / kBytes];
-    for (std::size_t v = 0; v < vectors; ++v)
-        counts[v] = V::zero();
     // The slot's bytes around the text are no term byte, so loads past the text count nothing.
     const unsigned char* first = slot + TTermWordTables::kCeilingBefore - (s - 1);
-    for (std::size_t j = 0; j < s; ++j) {
-        const auto termByte = V::splatByte(static_cast<unsigned char>(t.forward[TTermWordTables::kForwardBefore + j]));
-        for (std::size_t v = 0; v < vectors; ++v)
-            counts[v] = V::countEqualBytes(counts[v], V::load(first + j + v * kBytes), termByte);
-    }
-
-    auto most = V::zero();
+    const auto countOffsets = [&](std::size_t v) {
+        auto counts = V::zero();
+        for (std::size_t j = 0; j < s; ++j)
+            counts = V::countEqualBytes(counts, V::load(first + j + v * kBytes), V::splatByte(t.termBytes[j]));
+        return counts;
+    };
+    // A short text's offsets fit one vector, with nothing after it.
+    auto counts = countOffsets(0);
+    auto most = counts;
     auto mostNeighbours = V::zero();
-    for (std::size_t v = 0; v < vectors; ++v) {
-        const auto next = v + 1 < vectors ? counts[v + 1] : V::zero();
-        most = V::largerBytes(most, counts[v]);
-        mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts[v], V::nextBytes(counts[v], next)));
+    for (std::size_t v = 1; v < vectors; ++v) {
+        const auto next = countOffsets(v);
+        mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts, V::nextBytes(counts, next)));
+        most = V::largerBytes(most, next);
+        counts = next;
     }
-    return (t.leadingWeights[V::largestByte(most)] + t.leadingWeights[V::largestByte(mostNeighbours)])
-        / TTermWordTables::kWholePoint;
+    mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts, V::nextBytes(counts, V::zero())));
+    const auto [single, pair] = V::largestBytes(most, mostNeighbours);
+    return t.ceilingPoints[single][pair];
 }
 
 } // namespace

@@ -40,13 +40,16 @@ struct NarrowVectors
     static Lanes largerBytes(Lanes a, Lanes b) { return _mm_max_epu8(a, b); }
     // Bytes 1 to 15 of v, then byte 0 of next.
     static Lanes nextBytes(Lanes v, Lanes next) { return _mm_or_si128(_mm_srli_si128(v, 1), _mm_slli_si128(next, 15)); }
-    static unsigned largestByte(Lanes v)
+    // The largest byte of a and that of b.
+    static std::pair<unsigned, unsigned> largestBytes(Lanes a, Lanes b)
     {
-        v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
-        v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
-        v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
-        v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
-        return static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFFu;
+        // a's halves in the low 64 bits, b's in the high 64 bits, then each half on its own.
+        __m128i v = _mm_max_epu8(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 32));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 16));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 8));
+        return {static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFFu,
+                static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8))) & 0xFFu};
     }
 
     static std::int32_t largest(Lanes v)

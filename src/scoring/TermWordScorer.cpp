@@ -52,9 +52,14 @@ void TTermWordScorer::prepare(std::string_view termWord, bool decayColumnWeights
     for (const char byte : termWord)
         held[static_cast<unsigned char>(byte)] = true;
     t.absentByte = static_cast<unsigned char>(std::find(held.begin(), held.end(), false) - held.begin());
-    t.leadingWeights[0] = 0;
-    for (std::size_t k = 1; k < t.leadingWeights.size(); ++k)
-        t.leadingWeights[k] = t.leadingWeights[k - 1] + t.columnWeight(k - 1);
+    std::copy(termWord.begin(), termWord.end(), t.termBytes.begin());
+    std::array<std::int32_t, 2 * kMaxTermWord + 1> leadingWeights{};
+    for (std::size_t k = 1; k < leadingWeights.size(); ++k)
+        leadingWeights[k] = leadingWeights[k - 1] + t.columnWeight(k - 1);
+    for (std::size_t single = 0; single < t.ceilingPoints.size(); ++single)
+        for (std::size_t pair = 0; pair < t.ceilingPoints[single].size(); ++pair)
+            t.ceilingPoints[single][pair] = static_cast<std::uint8_t>((leadingWeights[single] + leadingWeights[pair])
+                                                                      / TTermWordTables::kWholePoint);
 
     const unsigned width = termword::chosenVectorWidth();
     m_bestScore = termword::bestScoreFor(width);

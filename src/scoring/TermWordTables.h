@@ -38,13 +38,15 @@ struct TTermWordTables
     alignas(64) std::array<std::uint32_t, 96> reversed{};
     // For the score ceiling: texts of up to kMaxCeilingText + 1 - length bytes, laid out in a
     // slot of kCeilingSlot bytes from kCeilingBefore on amid a byte that no term word holds;
-    // such a byte of this term word; and the weight of the first k columns together, in
-    // millionths.
+    // such a byte of this term word; the term's bytes; and, for the most pairs at one offset
+    // (single) and at two neighbouring ones (pair), the whole points of W(single) + W(pair),
+    // W(k) being the weight of the first k columns.
     static constexpr std::size_t kMaxCeilingText = 64;
     static constexpr std::size_t kCeilingBefore = 16;
     static constexpr std::size_t kCeilingSlot = 96;
     unsigned char absentByte = 0;
-    std::array<std::int32_t, 2 * kMaxTermWord + 1> leadingWeights{};
+    std::array<unsigned char, kMaxTermWord> termBytes{};
+    std::array<std::array<std::uint8_t, 2 * kMaxTermWord + 1>, kMaxTermWord + 1> ceilingPoints{};
 };
 
 namespace termword {

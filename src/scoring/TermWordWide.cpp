@@ -45,14 +45,17 @@ struct WideVectors
     {
         return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, next, 0x21), v, 1);
     }
-    static unsigned largestByte(Lanes v)
+    // The largest byte of a and that of b.
+    static std::pair<unsigned, unsigned> largestBytes(Lanes a, Lanes b)
     {
-        __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-        return static_cast<unsigned>(_mm_cvtsi128_si32(m)) & 0xFFu;
+        // a's 128-bit halves in the low lane, b's in the high lane, then each lane on its own.
+        __m256i v = _mm256_max_epu8(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+        v = _mm256_max_epu8(v, _mm256_srli_si256(v, 8));
+        v = _mm256_max_epu8(v, _mm256_srli_si256(v, 4));
+        v = _mm256_max_epu8(v, _mm256_srli_si256(v, 2));
+        v = _mm256_max_epu8(v, _mm256_srli_si256(v, 1));
+        return {static_cast<unsigned>(_mm256_cvtsi256_si32(v)) & 0xFFu,
+                static_cast<unsigned>(_mm_cvtsi128_si32(_mm256_extracti128_si256(v, 1))) & 0xFFu};
     }
 
     static std::int32_t largest(Lanes v)

@@ -10,9 +10,10 @@ namespace brindle {
 
 // The scores of tag words against the words of one search term, remembered by word. Tag names
 // repeat their words ("Per-", "project", "2024", the same word in other letter cases), and a
-// remembered word costs one lookup instead of a doScore per term word. Direct-mapped: a word
-// whose place another took is simply scored again; so the cache never grows and never needs
-// clearing beyond forgetting the previous term.
+// remembered word costs one lookup instead of a doScore per term word. Each word has two
+// places, in one cache line; a new word takes the first, moving the word there to the second,
+// and a word pushed out is simply scored again when it comes back. So the cache never grows,
+// the words used most stay, and nothing needs clearing beyond forgetting the previous term.
 class TWordScoreCache
 {
 public:
@@ -30,31 +31,37 @@ public:
     const TScores& scoresOf(std::string_view word, Score&& score)
     {
         const TKey key = keyOf(word);
-        TEntry& entry = entryFor(key);
-        if (entry.low != key.low || entry.high != key.high || entry.stamp != key.stamp) {
-            score(word, entry.scores);
-            entry.low = key.low;
-            entry.high = key.high;
-            entry.stamp = key.stamp;
-        }
-        return entry.scores;
+        TEntry* pair = placesFor(key);
+        if (pair[0].holds(key))
+            return pair[0].scores;
+        if (pair[1].holds(key))
+            return pair[1].scores;
+        pair[1] = pair[0];
+        score(word, pair[0].scores);
+        pair[0].low = key.low;
+        pair[0].high = key.high;
+        pair[0].stamp = key.stamp;
+        return pair[0].scores;
     }
 
 private:
-    static constexpr unsigned kIndexBits = 14;
+    static constexpr unsigned kPairBits = 13;
 
-    struct TEntry
-    {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::uint32_t stamp = 0; // generation x 32 + word length; 0 for an empty place
-        TScores scores{};
-    };
     struct TKey
     {
         std::uint64_t low;
         std::uint64_t high;
         std::uint32_t stamp;
+    };
+    // Two places of 32 bytes fill one cache line.
+    struct alignas(32) TEntry
+    {
+        bool holds(const TKey& key) const { return low == key.low && high == key.high && stamp == key.stamp; }
+
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::uint32_t stamp = 0; // generation x 32 + word length; 0 for an empty place
+        TScores scores{};
     };
 
     // The word's bytes in two numbers, with its length in the stamp: every byte lands in one
@@ -82,13 +89,14 @@ private:
         return {low, high, m_generation * 32 + static_cast<std::uint32_t>(n)};
     }
 
-    TEntry& entryFor(const TKey& key)
+    TEntry* placesFor(const TKey& key)
     {
         const std::uint64_t mixed = (key.low ^ (key.high << 29 | key.high >> 35) ^ key.stamp) * 0x9E3779B97F4A7C15u;
-        return m_entries[mixed >> (64 - kIndexBits)];
+        return m_entries + 2 * (mixed >> (64 - kPairBits));
     }
 
-    std::unique_ptr<std::array<TEntry, std::size_t{1} << kIndexBits>> m_table;
+    using TTable = std::array<TEntry, std::size_t{2} << kPairBits>;
+    std::unique_ptr<TTable> m_table;
     TEntry* m_entries = nullptr;
     std::uint64_t m_termIdentity = 0;
     std::uint32_t m_generation = 0;
