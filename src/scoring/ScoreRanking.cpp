@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "common/FileIO.h"
+#include "common/Prefault.h"
 
 namespace brindle {
 
@@ -14,33 +16,34 @@ using TOrder = std::vector<std::size_t>;
 
 // What the quicksort moves: a record's percentage, the only thing it compares, with the
 // record's position. Sorting these small pairs instead of positions into the records keeps
-// every comparison in the cache; the moves are the same, so the order is too.
+// every comparison in the cache; the moves are the same, so the order is too. Positions take
+// 32 bits while there are few enough records, halving the memory the sort walks.
+template <class Position>
 struct TRankKey
 {
     std::int32_t pctMaxScore;
-    std::size_t position;
+    Position position;
 };
 
-// compareScoreRecs on the keys' percentages.
-int compareKeys(const TRankKey& x, const TRankKey& y)
+// Sorts keys[lo..hi] as compareScoreRecs orders their records: partitions around the middle
+// element, recurses into the left part and goes on with the right part in the same call.
+template <class Key>
+void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
 {
-    return x.pctMaxScore < y.pctMaxScore ? 1 : x.pctMaxScore > y.pctMaxScore ? -1 : 0;
-}
-
-// Sorts keys[lo..hi]: partitions around the middle element, recurses into the left part and
-// goes on with the right part in the same call.
-void quickSort(std::vector<TRankKey>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
-{
-    const auto at = [&](std::ptrdiff_t k) -> TRankKey& { return keys[static_cast<std::size_t>(k)]; };
+    const auto at = [&](std::ptrdiff_t k) -> Key& { return keys[static_cast<std::size_t>(k)]; };
+    // compareScoreRecs: below 0 when x ranks first (the larger percentage), above 0 when last.
+    const auto compare = [](const Key& x, const Key& y) {
+        return x.pctMaxScore < y.pctMaxScore ? 1 : x.pctMaxScore > y.pctMaxScore ? -1 : 0;
+    };
     std::ptrdiff_t i = 0;
     do {
         i = lo;
         std::ptrdiff_t j = hi;
-        const TRankKey pivot = at((lo + hi) / 2);
+        const Key pivot = at((lo + hi) / 2);
         do {
-            while (compareKeys(at(i), pivot) < 0)
+            while (compare(at(i), pivot) < 0)
                 ++i;
-            while (compareKeys(at(j), pivot) > 0)
+            while (compare(at(j), pivot) > 0)
                 --j;
             if (i <= j) {
                 std::swap(at(i), at(j));
@@ -52,6 +55,20 @@ void quickSort(std::vector<TRankKey>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi
             quickSort(keys, lo, j);
         lo = i;
     } while (i < hi);
+}
+
+template <class Position>
+TOrder rankWithKeys(const std::vector<TScoreRec>& records)
+{
+    std::vector<TRankKey<Position>> keys(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+        keys[k] = {records[k].pctMaxScore, static_cast<Position>(k)};
+    if (!keys.empty())
+        quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
+    TOrder order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].position;
+    return order;
 }
 
 // Writers of the parts of a report line into a buffer of fixed size, each returning the end.
@@ -91,34 +108,21 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
 
 std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records)
 {
-    std::vector<TRankKey> keys(records.size());
-    for (std::size_t k = 0; k < records.size(); ++k)
-        keys[k] = {records[k].pctMaxScore, k};
-    if (!keys.empty())
-        quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
-    TOrder order(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        order[k] = keys[k].position;
-    return order;
+    if (records.size() <= std::numeric_limits<std::uint32_t>::max())
+        return rankWithKeys<std::uint32_t>(records);
+    return rankWithKeys<std::size_t>(records);
 }
 
 void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order)
 {
-    // Follows each cycle of the permutation once, moving every record exactly once.
-    std::vector<bool> placed(records.size());
-    for (std::size_t start = 0; start < records.size(); ++start) {
-        if (placed[start])
-            continue;
-        TScoreRec first = std::move(records[start]);
-        std::size_t k = start;
-        while (order[k] != start) {
-            records[k] = std::move(records[order[k]]);
-            placed[k] = true;
-            k = order[k];
-        }
-        records[k] = std::move(first);
-        placed[k] = true;
-    }
+    // Gathered into a new array, written from start to end: reading the records in ranked
+    // order is random, but every write follows the last.
+    std::vector<TScoreRec> permuted;
+    permuted.reserve(records.size());
+    prefaultForWriting(permuted.data(), records.size() * sizeof(TScoreRec));
+    for (const std::size_t from : order)
+        permuted.push_back(records[from]);
+    records.swap(permuted);
 }
 
 std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& order)
@@ -133,21 +137,21 @@ void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
 {
     // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
     // call per line: a report can hold hundreds of thousands of lines. Lines are gathered in
-    // a block of their own and handed to the writer a block at a time.
-    constexpr std::size_t kBlock = 32 * 1024;
+    // a block of their own and handed over once the block holds 64 KB, which the writer, whose
+    // buffer is no larger, writes straight to the file without copying it again.
+    constexpr std::size_t kHandOver = 64 * 1024;
     constexpr std::size_t kLongestHead = 96;
-    std::vector<char> block(kBlock);
+    constexpr std::size_t kLongestInlineDetails = 4096;
+    std::vector<char> block(kHandOver + kLongestHead + kLongestInlineDetails + 64);
     char* const start = block.data();
     char* at = start;
-    const auto flush = [&] {
+    const auto handOver = [&] {
         out.write({start, static_cast<std::size_t>(at - start)});
         at = start;
     };
-    out.write("Soft Score Redux report file\r\n\r\n");
+    at = putText(at, "Soft Score Redux report file\r\n\r\n");
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         const TScoreRec& rec = ranked[k];
-        if (static_cast<std::size_t>(start + kBlock - at) < kLongestHead + rec.details.size() + 2)
-            flush();
         at = putText(at, "[");
         at = putPadded(at, k, 5);
         at = putText(at, "] - Score(");
@@ -155,16 +159,18 @@ void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
         at = putText(at, "), PctMaxScore(");
         at = putNumber(at, rec.pctMaxScore);
         at = putText(at, "), Details: ");
-        if (kLongestHead + rec.details.size() + 2 > kBlock) {
-            flush();
+        if (rec.details.size() > kLongestInlineDetails) {
+            handOver();
             out.write(rec.details);
         } else {
             at = putText(at, rec.details);
         }
         at = putText(at, "\r\n");
+        if (static_cast<std::size_t>(at - start) >= kHandOver)
+            handOver();
     }
-    flush();
-    out.write("\r\n--- END REPORT ---\r\n");
+    at = putText(at, "\r\n--- END REPORT ---\r\n");
+    handOver();
 }
 
 } // namespace brindle
