@@ -11,6 +11,7 @@
 // its lane. No branch depends on the bytes and nothing is stored.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -117,12 +118,12 @@ std::int32_t bestScoreWith(const TTermWordTables& t, std::span<const std::string
 // k columns (weights never grow to the right). Counting over the whole text instead of each
 // word only adds pairs: the pairs of a word at one offset all lie at one offset of the text.
 // Lane k of the counts is offset k - (length - 1), so lanes past the text count nothing.
-template <class V>
-std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
+// A term of s bytes: s is fixed so that the loop over the term's bytes unrolls.
+template <class V, std::size_t s>
+std::int32_t scoreCeilingOfLength(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
 {
     constexpr std::size_t kBytes = sizeof(typename V::Lanes);
     constexpr std::size_t kMaxText = TTermWordTables::kMaxCeilingText;
-    const std::size_t s = t.length;
     const std::size_t offsets = length + s - 1;
     if (offsets > kMaxText)
         return -1;
@@ -149,6 +150,20 @@ std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slo
     mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts, V::nextBytes(counts, V::zero())));
     const auto [single, pair] = V::largestBytes(most, mostNeighbours);
     return t.ceilingPoints[single][pair];
+}
+
+template <class V, std::size_t... lengthsLessOne>
+constexpr auto scoreCeilingsByLength(std::index_sequence<lengthsLessOne...>)
+{
+    return std::array{&scoreCeilingOfLength<V, lengthsLessOne + 1>...};
+}
+
+template <class V>
+std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
+{
+    static constexpr auto kByLength
+        = scoreCeilingsByLength<V>(std::make_index_sequence<TTermWordTables::kMaxTermWord>{});
+    return kByLength[t.length - 1](t, slot, length);
 }
 
 } // namespace
