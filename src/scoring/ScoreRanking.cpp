@@ -150,7 +150,12 @@ void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
         at = start;
     };
     at = putText(at, "Soft Score Redux report file\r\n\r\n");
+    // The details lie in storing order, the lines come in ranked order: each line's details
+    // are asked for a few lines ahead, so that the memory is not waited for line by line.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < ranked.size(); ++k) {
+        if (k + kAhead < ranked.size())
+            __builtin_prefetch(ranked[k + kAhead].details.data());
         const TScoreRec& rec = ranked[k];
         at = putText(at, "[");
         at = putPadded(at, k, 5);
