@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace brindle {
 
@@ -95,8 +95,8 @@ private:
         return m_entries + 2 * (mixed >> (64 - kPairBits));
     }
 
-    using TTable = std::array<TEntry, std::size_t{2} << kPairBits>;
-    std::unique_ptr<TTable> m_table;
+    static constexpr std::size_t kEntries = std::size_t{2} << kPairBits;
+    std::vector<TEntry> m_table;
     TEntry* m_entries = nullptr;
     std::uint64_t m_termIdentity = 0;
     std::uint32_t m_generation = 0;
