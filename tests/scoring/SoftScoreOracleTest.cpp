@@ -363,7 +363,7 @@ TEST(SoftScoreOracle, ScoreBatchWithAMinimumKeepsEveryResultThatReachesIt)
         owned.push_back(text);
     }
     const std::vector<std::string_view> texts(owned.begin(), owned.end());
-    const char* terms[] = {"robotics", "ro bot", "aab", "abcabcabcabcabc", "arm robot", "a", "rrrr"};
+    const char* terms[] = {"robotics", "ro bot", "aab", "abcabcabcabcabc", "arm robot", "a", "rrrr", "r o b ot"};
 
     for (const char* term : terms) {
         for (const bool decay : {false, true}) {
