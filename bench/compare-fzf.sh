@@ -3,12 +3,15 @@
 # Generates 100,000 realistic tag names, then times, alternating in one run, Brindle
 # scoring three terms (report written) against fzf filtering the same file once per term.
 # Prints both medians and their ratio, then Brindle's peak memory for 1,000,000 tags.
-# Usage: bench/compare-fzf.sh PATH/TO/brindle [ROUNDS]
+# Other search terms (up to three) may follow the rounds. BRINDLE_SIMD=128|256|512 in the
+# environment makes Brindle use that vector width (see README).
+# Usage: bench/compare-fzf.sh PATH/TO/brindle [ROUNDS [TERM...]]
 set -euo pipefail
 
-brindle=${1:?usage: compare-fzf.sh PATH/TO/brindle [ROUNDS]}
+brindle=${1:?usage: compare-fzf.sh PATH/TO/brindle [ROUNDS [TERM...]]}
 rounds=${2:-21}
 terms=(robotics "garden tools" budget)
+if (($# > 2)); then terms=("${@:3}"); fi
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,11 +48,13 @@ b=$(median < "$work/b.us")
 f=$(median < "$work/f.us")
 rows=$("$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" | wc -l)
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" -v cpu="$cpu" -v cores="$(nproc)" 'BEGIN {
-    printf "%s, %d cores\n", cpu, cores
-    printf "100,000 tags x 3 terms, %d rounds, %d ranked rows\n", r, rows
+names=$(printf '"%s" ' "${terms[@]}")
+awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" -v cpu="$cpu" -v cores="$(nproc)" \
+    -v nterms="${#terms[@]}" -v names="${names% }" -v simd="${BRINDLE_SIMD:-widest}" 'BEGIN {
+    printf "%s, %d cores, vectors: %s\n", cpu, cores, simd
+    printf "100,000 tags x %d terms (%s), %d rounds, %d ranked rows\n", nterms, names, r, rows
     printf "  brindle search  median %8.1f ms\n", b / 1e3
-    printf "  fzf --filter x3 median %8.1f ms\n", f / 1e3
+    printf "  fzf --filter x%d median %8.1f ms\n", nterms, f / 1e3
     printf "  ratio brindle/fzf      %8.3f (target <= 0.25)\n", b / f
 }'
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scoring/SoftScoreRedux.h"
+#include "scoring/TermWordTables.h"
 
 namespace brindle {
 namespace {
@@ -79,6 +80,8 @@ void scoreAllTags(benchmark::State& state, std::size_t chunk)
         benchmark::DoNotOptimize(scores.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size() * std::size(kTerms)));
+    // BRINDLE_SIMD=128|256|512 picks the loops measured.
+    state.SetLabel(std::to_string(termword::chosenVectorWidth()) + "-bit vectors");
 }
 
 void BM_SearchPairsOneThread(benchmark::State& state)

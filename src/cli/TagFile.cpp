@@ -1,6 +1,12 @@
 #include "cli/TagFile.h"
 
-#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "common/BrindleError.h"
 #include "common/Prefault.h"
@@ -8,20 +14,92 @@
 
 namespace brindle {
 
+namespace {
+
+constexpr std::size_t kBlock = 16;
+
+// Bit k set where byte k of the sixteen at `at` is a line feed, and where it is more than a
+// blank (above 32, which trimming keeps). Bytes past `end` count as neither.
+struct TBlockBits
+{
+    std::uint32_t lineFeeds;
+    std::uint32_t printable;
+};
+
+#if defined(__SSE2__)
+TBlockBits blockBits(const char* at, const char* end)
+{
+    __m128i bytes;
+    if (end - at >= static_cast<std::ptrdiff_t>(kBlock)) {
+        bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    } else {
+        alignas(16) char tail[kBlock] = {};
+        std::memcpy(tail, at, static_cast<std::size_t>(end - at));
+        bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    }
+    const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+    const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(33)), bytes);
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(lineFeeds)),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(printable))};
+}
+#else
+TBlockBits blockBits(const char* at, const char* end)
+{
+    TBlockBits bits{0, 0};
+    for (std::size_t k = 0; k < kBlock && at + k < end; ++k) {
+        const auto byte = static_cast<unsigned char>(at[k]);
+        bits.lineFeeds |= std::uint32_t{byte == '\n'} << k;
+        bits.printable |= std::uint32_t{byte > 32} << k;
+    }
+    return bits;
+}
+#endif
+
+// Bits from..15.
+std::uint32_t bitsFrom(unsigned from)
+{
+    return from >= kBlock ? 0u : 0xFFFFu << from;
+}
+
+} // namespace
+
 std::vector<std::string_view> parseTagNames(std::string_view content)
 {
     std::vector<std::string_view> names;
-    names.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    const char* const begin = content.data();
+    const char* const end = begin + content.size();
+    std::size_t lines = 1;
+    for (const char* block = begin; block < end; block += kBlock)
+        lines += static_cast<std::size_t>(std::popcount(blockBits(block, end).lineFeeds));
+    names.reserve(lines);
     prefaultForWriting(names.data(), names.capacity() * sizeof names[0]);
-    while (!content.empty()) {
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!TrimView(line).empty())
+    // Sixteen bytes at a time: the line feeds end the lines, and a line is kept when a byte
+    // above a blank lies between its start and its end (then TrimView would leave it some).
+    const char* lineStart = begin;
+    bool printable = false;
+    const auto endLine = [&](const char* lineEnd) {
+        if (printable) {
+            std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+            if (line.back() == '\r')
+                line.remove_suffix(1);
             names.push_back(line);
+        }
+        lineStart = lineEnd + 1;
+        printable = false;
+    };
+    for (const char* block = begin; block < end; block += kBlock) {
+        const auto [lineFeeds, printableBytes] = blockBits(block, end);
+        unsigned from = 0;
+        for (std::uint32_t rest = lineFeeds; rest != 0; rest &= rest - 1) {
+            const auto at = static_cast<unsigned>(std::countr_zero(rest));
+            printable = printable || (printableBytes & bitsFrom(from) & ~bitsFrom(at)) != 0;
+            endLine(block + at);
+            from = at + 1;
+        }
+        printable = printable || (printableBytes & bitsFrom(from)) != 0;
     }
+    if (lineStart < end)
+        endLine(end);
     return names;
 }
 

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cstring>
-#include <numeric>
+#include <limits>
 #include <utility>
 
 #include "common/FileIO.h"
+#include "common/Prefault.h"
 
 namespace brindle {
 
@@ -13,31 +14,61 @@ namespace {
 
 using TOrder = std::vector<std::size_t>;
 
-// Sorts order[lo..hi]: partitions around the middle element, recurses into the left part and
-// goes on with the right part in the same call.
-void quickSort(TOrder& order, const std::vector<TScoreRec>& records, std::ptrdiff_t lo, std::ptrdiff_t hi)
+// What the quicksort moves: a record's percentage, the only thing it compares, with the
+// record's position. Sorting these small pairs instead of positions into the records keeps
+// every comparison in the cache; the moves are the same, so the order is too. Positions take
+// 32 bits while there are few enough records, halving the memory the sort walks.
+template <class Position>
+struct TRankKey
 {
-    const auto at = [&](std::ptrdiff_t k) -> const TScoreRec& { return records[order[static_cast<std::size_t>(k)]]; };
+    std::int32_t pctMaxScore;
+    Position position;
+};
+
+// Sorts keys[lo..hi] as compareScoreRecs orders their records: partitions around the middle
+// element, recurses into the left part and goes on with the right part in the same call.
+template <class Key>
+void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+{
+    const auto at = [&](std::ptrdiff_t k) -> Key& { return keys[static_cast<std::size_t>(k)]; };
+    // compareScoreRecs: below 0 when x ranks first (the larger percentage), above 0 when last.
+    const auto compare = [](const Key& x, const Key& y) {
+        return x.pctMaxScore < y.pctMaxScore ? 1 : x.pctMaxScore > y.pctMaxScore ? -1 : 0;
+    };
     std::ptrdiff_t i = 0;
     do {
         i = lo;
         std::ptrdiff_t j = hi;
-        const TScoreRec& pivot = at((lo + hi) / 2);
+        const Key pivot = at((lo + hi) / 2);
         do {
-            while (compareScoreRecs(at(i), pivot) < 0)
+            while (compare(at(i), pivot) < 0)
                 ++i;
-            while (compareScoreRecs(at(j), pivot) > 0)
+            while (compare(at(j), pivot) > 0)
                 --j;
             if (i <= j) {
-                std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                std::swap(at(i), at(j));
                 ++i;
                 --j;
             }
         } while (i <= j);
         if (lo < j)
-            quickSort(order, records, lo, j);
+            quickSort(keys, lo, j);
         lo = i;
     } while (i < hi);
+}
+
+template <class Position>
+TOrder rankWithKeys(const std::vector<TScoreRec>& records)
+{
+    std::vector<TRankKey<Position>> keys(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+        keys[k] = {records[k].pctMaxScore, static_cast<Position>(k)};
+    if (!keys.empty())
+        quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
+    TOrder order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].position;
+    return order;
 }
 
 // Writers of the parts of a report line into a buffer of fixed size, each returning the end.
@@ -77,30 +108,21 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
 
 std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records)
 {
-    TOrder order(records.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (!order.empty())
-        quickSort(order, records, 0, static_cast<std::ptrdiff_t>(order.size()) - 1);
-    return order;
+    if (records.size() <= std::numeric_limits<std::uint32_t>::max())
+        return rankWithKeys<std::uint32_t>(records);
+    return rankWithKeys<std::size_t>(records);
 }
 
 void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order)
 {
-    // Follows each cycle of the permutation once, moving every record exactly once.
-    std::vector<bool> placed(records.size());
-    for (std::size_t start = 0; start < records.size(); ++start) {
-        if (placed[start])
-            continue;
-        TScoreRec first = std::move(records[start]);
-        std::size_t k = start;
-        while (order[k] != start) {
-            records[k] = std::move(records[order[k]]);
-            placed[k] = true;
-            k = order[k];
-        }
-        records[k] = std::move(first);
-        placed[k] = true;
-    }
+    // Gathered into a new array, written from start to end: reading the records in ranked
+    // order is random, but every write follows the last.
+    std::vector<TScoreRec> permuted;
+    permuted.reserve(records.size());
+    prefaultForWriting(permuted.data(), records.size() * sizeof(TScoreRec));
+    for (const std::size_t from : order)
+        permuted.push_back(records[from]);
+    records.swap(permuted);
 }
 
 std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& order)
@@ -114,23 +136,46 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
 void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
 {
     // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
-    // call per line: a report can hold hundreds of thousands of lines.
-    out.write("Soft Score Redux report file\r\n\r\n");
-    char head[128];
+    // call per line: a report can hold hundreds of thousands of lines. Lines are gathered in
+    // a block of their own and handed over once the block holds 64 KB, which the writer, whose
+    // buffer is no larger, writes straight to the file without copying it again.
+    constexpr std::size_t kHandOver = 64 * 1024;
+    constexpr std::size_t kLongestHead = 96;
+    constexpr std::size_t kLongestInlineDetails = 4096;
+    std::vector<char> block(kHandOver + kLongestHead + kLongestInlineDetails + 64);
+    char* const start = block.data();
+    char* at = start;
+    const auto handOver = [&] {
+        out.write({start, static_cast<std::size_t>(at - start)});
+        at = start;
+    };
+    at = putText(at, "Soft Score Redux report file\r\n\r\n");
+    // The details lie in storing order, the lines come in ranked order: each line's details
+    // are asked for a few lines ahead, so that the memory is not waited for line by line.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < ranked.size(); ++k) {
+        if (k + kAhead < ranked.size())
+            __builtin_prefetch(ranked[k + kAhead].details.data());
         const TScoreRec& rec = ranked[k];
-        char* at = putText(head, "[");
+        at = putText(at, "[");
         at = putPadded(at, k, 5);
         at = putText(at, "] - Score(");
         at = putNumber(at, rec.score);
         at = putText(at, "), PctMaxScore(");
         at = putNumber(at, rec.pctMaxScore);
         at = putText(at, "), Details: ");
-        out.write({head, static_cast<std::size_t>(at - head)});
-        out.write(rec.details);
-        out.write("\r\n");
+        if (rec.details.size() > kLongestInlineDetails) {
+            handOver();
+            out.write(rec.details);
+        } else {
+            at = putText(at, rec.details);
+        }
+        at = putText(at, "\r\n");
+        if (static_cast<std::size_t>(at - start) >= kHandOver)
+            handOver();
     }
-    out.write("\r\n--- END REPORT ---\r\n");
+    at = putText(at, "\r\n--- END REPORT ---\r\n");
+    handOver();
 }
 
 } // namespace brindle

@@ -1,8 +1,10 @@
 #include "scoring/SoftScoreEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "common/TextHelpers.h"
 #include "scoring/MatchMarkerScorer.h"
@@ -43,6 +45,36 @@ const char* findSpace(const char* begin, const char* at, const char* end)
     return at;
 }
 
+// The least score whose percentage of maximum reaches minPctMaxScore (both above 0):
+// (score x 100) div maximum >= minPctMaxScore exactly when score x 100 >= minPctMaxScore x maximum.
+std::int64_t leastStoredScore(std::int32_t maximum, std::int32_t minPctMaxScore)
+{
+    return (std::int64_t{minPctMaxScore} * maximum + 99) / 100;
+}
+
+// Copies a text of up to 64 bytes with a few fixed-size moves, which overlap for lengths that
+// are not a power of two, instead of a library call per text.
+void copyShortText(unsigned char* to, const char* from, std::size_t length)
+{
+    const auto twoMoves = [&](auto size) {
+        std::memcpy(to, from, size);
+        std::memcpy(to + length - size, from + length - size, size);
+    };
+    if (length >= 32)
+        twoMoves(std::integral_constant<std::size_t, 32>{});
+    else if (length >= 16)
+        twoMoves(std::integral_constant<std::size_t, 16>{});
+    else if (length >= 8)
+        twoMoves(std::integral_constant<std::size_t, 8>{});
+    else if (length >= 4)
+        twoMoves(std::integral_constant<std::size_t, 4>{});
+    else if (length > 0) {
+        to[0] = static_cast<unsigned char>(from[0]);
+        to[length / 2] = static_cast<unsigned char>(from[length / 2]);
+        to[length - 1] = static_cast<unsigned char>(from[length - 1]);
+    }
+}
+
 } // namespace
 
 void cutWords(std::string_view text, std::vector<std::string_view>& words)
@@ -70,18 +102,29 @@ void TScoreOperand::prepare(std::string_view trimmedText, bool compareWordByWord
 
 void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions options)
 {
+    static std::atomic<std::uint64_t> preparations{0};
+    m_identity = ++preparations;
     m_decayColumnWeights = options.decayColumnWeights;
     m_words.clear();
     if (!options.compareWordByWord && !trimmedTerm.empty())
         m_words.push_back(trimmedTerm);
     else if (options.compareWordByWord)
         forEachWord(trimmedTerm, ' ', [this](std::string_view word) { m_words.push_back(word); });
+    std::array<bool, 256> held{};
+    for (const std::string_view word : m_words)
+        for (const char byte : word)
+            held[static_cast<unsigned char>(byte)] = true;
+    const auto absent = std::find(held.begin(), held.end(), false);
+    m_padByte = static_cast<unsigned char>(absent - held.begin());
+    m_hasCeiling = !m_words.empty() && absent != held.end();
     m_scorers.resize(m_words.size());
     m_fast.assign(m_words.size(), nullptr);
     for (std::size_t k = 0; k < m_words.size(); ++k) {
         if (TTermWordScorer::fits(m_words[k])) {
             m_scorers[k].prepare(m_words[k], m_decayColumnWeights);
             m_fast[k] = &m_scorers[k];
+        } else {
+            m_hasCeiling = false;
         }
     }
 }
@@ -95,6 +138,21 @@ std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string
     for (const std::string_view other : others)
         best = std::max(best, engine.doScore(m_words[k], other, m_decayColumnWeights));
     return best;
+}
+
+// The total takes, for each term word, the best score so far; every ceiling is at least the
+// score it stands for, so the same sum over ceilings is at least the total.
+std::int32_t TPreparedTerm::scoreCeiling(const unsigned char* slot, std::size_t length) const
+{
+    std::int32_t best = 0;
+    std::int32_t total = 0;
+    for (const TTermWordScorer* scorer : m_fast) {
+        best = std::max(best, scorer->scoreCeiling(slot, length));
+        if (best == TTermWordScorer::kNoCeiling)
+            return TTermWordScorer::kNoCeiling;
+        total = checkedAdd(total, best);
+    }
+    return total;
 }
 
 TSoftScoreEngine::TSoftScoreEngine(TMatchMarkerScorer* literalScorer)
@@ -111,23 +169,91 @@ std::int32_t TSoftScoreEngine::scoreOperation(std::string_view a, std::string_vi
     return scorePrepared(m_first, m_second, options.decayColumnWeights);
 }
 
-// As scorePrepared, with the text's words taken as views straight from the text, cut once for
-// all the words of the term.
 std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::string_view trimmedText,
                                               TSoftScoreOptions options)
 {
     if (term.empty() || trimmedText.empty())
         return 0;
+    cutText(trimmedText, options);
+    return scoreCutText(term);
+}
+
+void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts,
+                                  TSoftScoreOptions options, std::int32_t maximum, std::int32_t minPctMaxScore,
+                                  std::span<std::int32_t> scores)
+{
+    constexpr std::size_t kSlot = TTermWordTables::kCeilingSlot;
+    static_assert(TTermWordTables::kMaxCeilingText <= 64);
+    const bool bounded = minPctMaxScore > 0 && maximum > 0 && term.hasCeiling();
+    const std::int64_t least = bounded ? leastStoredScore(maximum, minPctMaxScore) : 0;
+    std::array<std::string_view, kCeilingGroup> trimmed;
+    for (std::size_t first = 0; first < texts.size(); first += kCeilingGroup) {
+        const std::size_t count = std::min(kCeilingGroup, texts.size() - first);
+        for (std::size_t k = 0; k < count; ++k)
+            trimmed[k] = TrimView(texts[first + k]);
+        if (bounded) {
+            for (std::size_t k = 0; k < count; ++k) {
+                unsigned char* slot = m_ceilingSlots.data() + k * kSlot;
+                std::memset(slot, term.padByte(), kSlot);
+                if (trimmed[k].size() <= TTermWordTables::kMaxCeilingText)
+                    copyShortText(slot + TTermWordTables::kCeilingBefore, trimmed[k].data(), trimmed[k].size());
+            }
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            // kNoCeiling is never below least.
+            const bool hopeless = bounded && !trimmed[k].empty()
+                && term.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
+            scores[first + k] = hopeless ? 0 : scoreOperation(term, trimmed[k], options);
+        }
+    }
+}
+
+// The text's words are taken as views straight from the text, cut once for all the words of
+// the term.
+void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options)
+{
     m_textWords.clear();
     if (options.compareWordByWord)
         cutWords(trimmedText, m_textWords);
     else
         m_textWords.push_back(trimmedText);
-    std::int32_t best = 0;
+}
+
+// As scorePrepared.
+std::int32_t TSoftScoreEngine::scoreCutText(const TPreparedTerm& term)
+{
+    const std::size_t termWords = term.wordCount();
+    if (termWords > TWordScoreCache::kMaxTermWords || m_literalScorer != nullptr) {
+        std::int32_t best = 0;
+        std::int32_t total = 0;
+        for (std::size_t k = 0; k < termWords; ++k) {
+            best = std::max(best, term.bestScore(k, m_textWords, *this));
+            total = checkedAdd(total, best);
+        }
+        return total;
+    }
+    // The best score of each term word over the text's words, then the total as above.
+    m_wordScores.useTerm(term.identity());
+    const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
+        for (std::size_t k = 0; k < termWords; ++k)
+            scores[k] = term.bestScore(k, {&word, 1}, *this);
+    };
+    TWordScoreCache::TScores best{};
+    TWordScoreCache::TScores longWord{};
+    for (const std::string_view word : m_textWords) {
+        const TWordScoreCache::TScores* scores = &longWord;
+        if (word.size() <= TWordScoreCache::kMaxWord)
+            scores = &m_wordScores.scoresOf(word, scoreWord);
+        else
+            scoreWord(word, longWord);
+        for (std::size_t k = 0; k < termWords; ++k)
+            best[k] = std::max(best[k], (*scores)[k]);
+    }
+    std::int32_t runningBest = 0;
     std::int32_t total = 0;
-    for (std::size_t k = 0; k < term.wordCount(); ++k) {
-        best = std::max(best, term.bestScore(k, m_textWords, *this));
-        total = checkedAdd(total, best);
+    for (std::size_t k = 0; k < termWords; ++k) {
+        runningBest = std::max(runningBest, best[k]);
+        total = checkedAdd(total, runningBest);
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "common/CheckedMath.h"
 #include "scoring/SoftScoreKernel.h"
 #include "scoring/TermWordScorer.h"
+#include "scoring/WordScoreCache.h"
 
 namespace brindle {
 
@@ -54,16 +56,31 @@ public:
 
     bool empty() const { return m_words.empty(); }
     std::size_t wordCount() const { return m_words.size(); }
+    // Different for every preparation of any term in the process.
+    std::uint64_t identity() const { return m_identity; }
 
     // The largest doScore(word k of the term, other) over the others (trimmed, non-empty); 0
     // for none.
     std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
+
+    // Whether scoreCeiling can bound the term: every word has a TTermWordScorer.
+    bool hasCeiling() const { return m_hasCeiling; }
+    // A byte that no word of the term holds, to lay texts out for scoreCeiling.
+    unsigned char padByte() const { return m_padByte; }
+
+    // A number the score operation of the term against a trimmed text never exceeds, or
+    // TTermWordScorer::kNoCeiling; the text laid out as TTermWordScorer::scoreCeiling takes
+    // it, amid padByte().
+    std::int32_t scoreCeiling(const unsigned char* slot, std::size_t length) const;
 
 private:
     std::vector<std::string_view> m_words;
     std::vector<TTermWordScorer> m_scorers; // m_scorers[k] is prepared when m_words[k] fits
     std::vector<const TTermWordScorer*> m_fast; // &m_scorers[k] when it is prepared, else null
     bool m_decayColumnWeights = false;
+    std::uint64_t m_identity = 0;
+    bool m_hasCeiling = false;
+    unsigned char m_padByte = 0;
 };
 
 // The score operation of two texts (whole, or word by word) on top of doScore. Keeps the word
@@ -82,10 +99,18 @@ public:
     // prepared with the same options.
     std::int32_t scoreOperation(const TPreparedTerm& term, std::string_view trimmedText, TSoftScoreOptions options);
 
+    // scores[k] = scoreOperation(term, trimmed texts[k], options), or 0 without scoring when
+    // even the score's ceiling is below minPctMaxScore percent of maximum (minPctMaxScore
+    // above 0): a text that could not be stored anyway.
+    void scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
+                    std::int32_t maximum, std::int32_t minPctMaxScore, std::span<std::int32_t> scores);
+
     // a and b trimmed.
     std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
 
 private:
+    void cutText(std::string_view trimmedText, TSoftScoreOptions options);
+    std::int32_t scoreCutText(const TPreparedTerm& term);
     std::int32_t scorePrepared(const TScoreOperand& first, const TScoreOperand& second, bool decayColumnWeights);
     std::int32_t doScore(const TPreparedText& a, const TPreparedText& b, bool decayColumnWeights);
 
@@ -94,6 +119,10 @@ private:
     TScoreOperand m_first;
     TScoreOperand m_second;
     std::vector<std::string_view> m_textWords;
+    TWordScoreCache m_wordScores;
+    // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
+    static constexpr std::size_t kCeilingGroup = 16;
+    alignas(64) std::array<unsigned char, kCeilingGroup * TTermWordTables::kCeilingSlot> m_ceilingSlots{};
 };
 
 } // namespace brindle

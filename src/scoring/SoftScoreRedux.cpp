@@ -287,10 +287,10 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     const std::int32_t maximum = maximumFor(trimmedTerm, current);
     const TPreparedTerm& prepared = preparedTerm(trimmedTerm, current);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
-        for (std::size_t k = first; k < end; ++k) {
-            scores[k] = engine.scoreOperation(prepared, TrimView(texts[k]), current);
+        engine.scoreTexts(prepared, texts.subspan(first, end - first), current, maximum, minPctMaxScore,
+                          scores.subspan(first, end - first));
+        for (std::size_t k = first; k < end; ++k)
             pcts[k] = percentOfMaximum(scores[k], maximum);
-        }
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {

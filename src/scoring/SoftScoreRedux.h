@@ -154,6 +154,8 @@ public:
     // Fills scores[k] and pcts[k] exactly as score(term, texts[k], pcts[k]) would, and stores
     // nothing; the caller stores the results it wants with addScore, in its own order. Large
     // batches are spread over the processor's cores. All three spans must be equally long.
+    // With minPctMaxScore above 0, a text whose score provably falls below it gets score and
+    // percentage 0 without being scored: addScore drops it either way.
     void scoreBatch(std::string_view term, std::span<const std::string_view> texts, std::span<std::int32_t> scores,
                     std::span<std::int32_t> pcts);
 

@@ -11,9 +11,11 @@
 // its lane. No branch depends on the bytes and nothing is stored.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "scoring/TermWordTables.h"
 
@@ -106,6 +108,62 @@ std::int32_t bestScoreWith(const TTermWordTables& t, std::span<const std::string
             scoreTermShorter<V>(t, word, best);
     }
     return V::largest(best) / TTermWordTables::kWholePoint;
+}
+
+// A number doScore(term, w) never exceeds for any word w of the text, from how many byte pairs
+// coincide at each offset (word position minus term position). An alignment at offset d marks
+// the n(d) columns where it pairs equal bytes, and the alignment before it lies at offset d - 1
+// or d + 1. A row is worth the weight of its own marks plus that of its marks and the previous
+// row's together, so at most W(n(d)) + W(n(d) + n(d -+ 1)), W(k) being the weight of the first
+// k columns (weights never grow to the right). Counting over the whole text instead of each
+// word only adds pairs: the pairs of a word at one offset all lie at one offset of the text.
+// Lane k of the counts is offset k - (length - 1), so lanes past the text count nothing.
+// A term of s bytes: s is fixed so that the loop over the term's bytes unrolls.
+template <class V, std::size_t s>
+std::int32_t scoreCeilingOfLength(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
+{
+    constexpr std::size_t kBytes = sizeof(typename V::Lanes);
+    constexpr std::size_t kMaxText = TTermWordTables::kMaxCeilingText;
+    const std::size_t offsets = length + s - 1;
+    if (offsets > kMaxText)
+        return -1;
+    const std::size_t vectors = (offsets + kBytes - 1) / kBytes;
+
+    // The slot's bytes around the text are no term byte, so loads past the text count nothing.
+    const unsigned char* first = slot + TTermWordTables::kCeilingBefore - (s - 1);
+    const auto countOffsets = [&](std::size_t v) {
+        auto counts = V::zero();
+        for (std::size_t j = 0; j < s; ++j)
+            counts = V::countEqualBytes(counts, V::load(first + j + v * kBytes), V::splatByte(t.termBytes[j]));
+        return counts;
+    };
+    // A short text's offsets fit one vector, with nothing after it.
+    auto counts = countOffsets(0);
+    auto most = counts;
+    auto mostNeighbours = V::zero();
+    for (std::size_t v = 1; v < vectors; ++v) {
+        const auto next = countOffsets(v);
+        mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts, V::nextBytes(counts, next)));
+        most = V::largerBytes(most, next);
+        counts = next;
+    }
+    mostNeighbours = V::largerBytes(mostNeighbours, V::addBytes(counts, V::nextBytes(counts, V::zero())));
+    const auto [single, pair] = V::largestBytes(most, mostNeighbours);
+    return t.ceilingPoints[single][pair];
+}
+
+template <class V, std::size_t... lengthsLessOne>
+constexpr auto scoreCeilingsByLength(std::index_sequence<lengthsLessOne...>)
+{
+    return std::array{&scoreCeilingOfLength<V, lengthsLessOne + 1>...};
+}
+
+template <class V>
+std::int32_t scoreCeilingWith(const TTermWordTables& t, const unsigned char* slot, std::size_t length)
+{
+    static constexpr auto kByLength
+        = scoreCeilingsByLength<V>(std::make_index_sequence<TTermWordTables::kMaxTermWord>{});
+    return kByLength[t.length - 1](t, slot, length);
 }
 
 } // namespace

@@ -34,6 +34,24 @@ struct NarrowVectors
         return _mm_or_si128(_mm_and_si128(larger, sums), _mm_andnot_si128(larger, best));
     }
 
+    // Byte lanes, for the score ceiling: a count grows by one where a equals b.
+    static Lanes countEqualBytes(Lanes counts, Lanes a, Lanes b) { return _mm_sub_epi8(counts, _mm_cmpeq_epi8(a, b)); }
+    static Lanes addBytes(Lanes a, Lanes b) { return _mm_add_epi8(a, b); }
+    static Lanes largerBytes(Lanes a, Lanes b) { return _mm_max_epu8(a, b); }
+    // Bytes 1 to 15 of v, then byte 0 of next.
+    static Lanes nextBytes(Lanes v, Lanes next) { return _mm_or_si128(_mm_srli_si128(v, 1), _mm_slli_si128(next, 15)); }
+    // The largest byte of a and that of b.
+    static std::pair<unsigned, unsigned> largestBytes(Lanes a, Lanes b)
+    {
+        // a's halves in the low 64 bits, b's in the high 64 bits, then each half on its own.
+        __m128i v = _mm_max_epu8(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 32));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 16));
+        v = _mm_max_epu8(v, _mm_srli_epi64(v, 8));
+        return {static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFFu,
+                static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8))) & 0xFFu};
+    }
+
     static std::int32_t largest(Lanes v)
     {
         alignas(16) std::int32_t lanes[4];
@@ -54,6 +72,11 @@ std::int32_t bestScoreNarrow(const TTermWordTables& tables, std::span<const std:
     return bestScoreWith<NarrowVectors>(tables, words);
 }
 
+std::int32_t scoreCeilingNarrow(const TTermWordTables& tables, const unsigned char* slot, std::size_t length)
+{
+    return scoreCeilingWith<NarrowVectors>(tables, slot, length);
+}
+
 } // namespace brindle::termword
 
 #else
@@ -69,6 +92,11 @@ bool narrowVectorsAvailable()
 std::int32_t bestScoreNarrow(const TTermWordTables&, std::span<const std::string_view>)
 {
     return 0;
+}
+
+std::int32_t scoreCeilingNarrow(const TTermWordTables&, const unsigned char*, std::size_t)
+{
+    return -1;
 }
 
 } // namespace brindle::termword

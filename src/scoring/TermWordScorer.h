@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -36,12 +37,31 @@ public:
     // The largest doScore(term word, word) over the words, 0 for none.
     std::int32_t bestScore(std::span<const std::string_view> words) const { return m_bestScore(m_tables, words); }
 
+    static constexpr std::int32_t kNoCeiling = std::numeric_limits<std::int32_t>::max();
+
+    // A number doScore(term word, w) never exceeds for any word w of the text (its pieces
+    // between spaces, trimmed; or the whole text, which need not hold a space), found without
+    // scoring, or kNoCeiling for a text too long to bound this way. A search skips the tags
+    // whose ceiling is already too low to be stored.
+    std::int32_t scoreCeiling(std::string_view text) const;
+
+    // The same for a text of the given length laid out in a slot of
+    // TTermWordTables::kCeilingSlot bytes from kCeilingBefore on, amid copies of a byte this
+    // term word does not hold. Slots filled well before they are read spare the processor
+    // waiting for the fresh stores.
+    std::int32_t scoreCeiling(const unsigned char* slot, std::size_t length) const
+    {
+        const std::int32_t ceiling = m_scoreCeiling(m_tables, slot, length);
+        return ceiling < 0 ? kNoCeiling : ceiling;
+    }
+
     const TTermWordTables& tables() const { return m_tables; }
 
 private:
     TTermWordTables m_tables;
-    // The widest loops this processor runs.
-    std::int32_t (*m_bestScore)(const TTermWordTables&, std::span<const std::string_view>) = termword::bestScoreNarrow;
+    // The loops of the chosen vector width (termword::chosenVectorWidth).
+    termword::TBestScore m_bestScore = termword::bestScoreNarrow;
+    termword::TScoreCeiling m_scoreCeiling = termword::scoreCeilingNarrow;
 };
 
 } // namespace brindle

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -76,6 +77,33 @@ TEST(TagFile, SplitsLinesAndSkipsBlankOnes)
     EXPECT_EQ(parseTagNames("robot\r\ngarden tools\n\n   \r\n Per-x \ncaf\xC3\xA9\r\n\xFF\xFE raw"), expected);
     EXPECT_TRUE(parseTagNames("\n\r\n \n").empty());
     EXPECT_TRUE(parseTagNames("").empty());
+}
+
+// The lines are found sixteen bytes at a time: line ends, blank lines and the last byte of a
+// text at every position of a block, against the rule written out line by line.
+TEST(TagFile, SplitsLinesAtEveryPositionOfABlock)
+{
+    const auto byRule = [](std::string_view content) {
+        std::vector<std::string_view> names;
+        while (!content.empty()) {
+            const std::size_t end = content.find('\n');
+            std::string_view line = content.substr(0, end);
+            content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (line.find_first_not_of(std::string_view(" \t\r\x01\x20", 5)) != std::string_view::npos)
+                names.push_back(line);
+        }
+        return names;
+    };
+    std::mt19937 rng(5);
+    const std::string bytes = "ab \t\r\n\n\x01!\xff";
+    for (int k = 0; k < 3000; ++k) {
+        std::string content;
+        for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, 70)(rng); n > 0; --n)
+            content += bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)];
+        ASSERT_EQ(parseTagNames(content), byRule(content)) << "content " << k;
+    }
 }
 
 TEST_F(CommandLineTest, SearchPrintsTheRankedRowsAndWritesTheDefaultReport)

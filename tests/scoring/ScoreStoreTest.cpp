@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -157,6 +158,29 @@ TEST(ScoreStore, ReportListsTheRankingByteForByte)
               "[    2] - Score(8), PctMaxScore(72), Details: robot\r\n"
               "\r\n"
               "--- END REPORT ---\r\n"s);
+}
+
+// The report is formatted a block of lines at a time: lines that straddle blocks, details
+// longer than a block, and six-digit line numbers, which widen their field, come out whole.
+// Falling percentages make the ranking the storing order.
+TEST(ScoreStore, ReportOfManyAndLongLinesIsByteForByte)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/SoftTags.txt";
+    TSoftScoreRedux scorer;
+    std::string expected = "Soft Score Redux report file\r\n\r\n";
+    for (int k = 0; k < 100005; ++k) {
+        const std::string details = k == 3 ? std::string(70000, 'x')
+            : k == 4                       ? std::string(32700, 'y')
+                                           : "tag " + std::to_string(k);
+        scorer.addScore(k, 200000 - k, details);
+        char head[80];
+        std::snprintf(head, sizeof head, "[%5d] - Score(%d), PctMaxScore(%d), Details: ", k, k, 200000 - k);
+        expected += head + details + "\r\n";
+    }
+    expected += "\r\n--- END REPORT ---\r\n";
+    scorer.writeScoresToFile(path);
+    EXPECT_TRUE(readFile(path) == expected);
 }
 
 TEST(ScoreStore, ReportThatCannotBeWrittenRaisesWithPathAndReason)

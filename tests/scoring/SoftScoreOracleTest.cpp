@@ -66,6 +66,23 @@ private:
     std::mt19937 m_rng;
 };
 
+// Every vector width this build and processor run, each forced in turn for the scorers
+// prepared meanwhile; the choice returns to the environment's afterwards.
+template <class Check>
+void forEachVectorWidth(Check&& check)
+{
+    for (const unsigned bits : {128u, 256u, 512u}) {
+        if (!termword::vectorWidthAvailable(bits))
+            continue;
+        SCOPED_TRACE(std::to_string(bits) + "-bit vectors");
+        termword::forceVectorWidth(bits);
+        check();
+        termword::forceVectorWidth(0);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 TEST(SoftScoreOracle, KernelPathsMatchTheLiteralProcedure)
 {
     RandomTexts random(20240611);
@@ -303,30 +320,145 @@ TEST(SoftScoreOracle, ScoreBatchMatchesScore)
     const std::vector<std::string_view> texts(owned.begin(), owned.end());
     const char* terms[] = {"robot 12", " Pr-ab", "", "a"};
 
-    TSoftScoreRedux batch;
-    TSoftScoreRedux single;
-    for (const char* term : terms) {
-        for (const bool decay : {false, true}) {
-            for (const bool byWords : {false, true}) {
-                SCOPED_TRACE(std::string("term '") + term + "' decay=" + std::to_string(decay)
-                             + " words=" + std::to_string(byWords));
-                batch.bDecayColumnWeights = single.bDecayColumnWeights = decay;
-                batch.bCompareWordByWord = single.bCompareWordByWord = byWords;
-                // Both below and above the size at which the batch is spread over threads.
-                for (const std::size_t count : {std::size_t{100}, texts.size()}) {
-                    std::vector<std::int32_t> scores(count, -1);
-                    std::vector<std::int32_t> pcts(count, -1);
-                    batch.scoreBatch(term, std::span(texts).first(count), scores, pcts);
-                    for (std::size_t k = 0; k < count; ++k) {
-                        std::int32_t pct = -1;
-                        ASSERT_EQ(scores[k], single.score(term, texts[k], pct)) << "text " << k;
-                        ASSERT_EQ(pcts[k], pct) << "text " << k;
+    forEachVectorWidth([&] {
+        TSoftScoreRedux batch;
+        TSoftScoreRedux single;
+        for (const char* term : terms) {
+            for (const bool decay : {false, true}) {
+                for (const bool byWords : {false, true}) {
+                    SCOPED_TRACE(std::string("term '") + term + "' decay=" + std::to_string(decay)
+                                 + " words=" + std::to_string(byWords));
+                    batch.bDecayColumnWeights = single.bDecayColumnWeights = decay;
+                    batch.bCompareWordByWord = single.bCompareWordByWord = byWords;
+                    // Both below and above the size at which the batch is spread over threads.
+                    for (const std::size_t count : {std::size_t{100}, texts.size()}) {
+                        std::vector<std::int32_t> scores(count, -1);
+                        std::vector<std::int32_t> pcts(count, -1);
+                        batch.scoreBatch(term, std::span(texts).first(count), scores, pcts);
+                        for (std::size_t k = 0; k < count; ++k) {
+                            std::int32_t pct = -1;
+                            ASSERT_EQ(scores[k], single.score(term, texts[k], pct)) << "text " << k;
+                            ASSERT_EQ(pcts[k], pct) << "text " << k;
+                        }
                     }
                 }
             }
         }
+        EXPECT_TRUE(batch.scores().empty());
+    });
+}
+
+// With a minimum percentage the batch skips texts whose ceiling cannot reach it: every text
+// that reaches the minimum keeps its exact score, and no other text appears to reach it.
+// Tag-like texts (few letters, repeated words, the term itself) put many tags near the line.
+TEST(SoftScoreOracle, ScoreBatchWithAMinimumKeepsEveryResultThatReachesIt)
+{
+    RandomTexts random(71);
+    std::vector<std::string> owned;
+    for (int k = 0; k < 2500; ++k) {
+        std::string text = random.text(k % 3 == 0 ? "rbot ics" : "abcr o\t\x80",
+                                       std::uniform_int_distribution<std::size_t>(0, 24)(random.rng()));
+        if (k % 11 == 0)
+            text += " robotics";
+        owned.push_back(text);
     }
-    EXPECT_TRUE(batch.scores().empty());
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const char* terms[] = {"robotics", "ro bot", "aab", "abcabcabcabcabc", "arm robot", "a", "rrrr", "r o b ot"};
+
+    for (const char* term : terms) {
+        for (const bool decay : {false, true}) {
+            for (const bool byWords : {false, true}) {
+                std::vector<literal::Result> expected;
+                for (const std::string_view text : texts)
+                    expected.push_back(literal::score(term, text, decay, byWords));
+                forEachVectorWidth([&] {
+                    TSoftScoreRedux batch;
+                    batch.bDecayColumnWeights = decay;
+                    batch.bCompareWordByWord = byWords;
+                    for (const std::int32_t minimum : {1, 30, 60, 100}) {
+                        SCOPED_TRACE(std::string("term '") + term + "' decay=" + std::to_string(decay)
+                                     + " words=" + std::to_string(byWords) + " minimum=" + std::to_string(minimum));
+                        batch.minPctMaxScore = minimum;
+                        std::vector<std::int32_t> scores(texts.size(), -1);
+                        std::vector<std::int32_t> pcts(texts.size(), -1);
+                        batch.scoreBatch(term, texts, scores, pcts);
+                        for (std::size_t k = 0; k < texts.size(); ++k) {
+                            if (expected[k].pctMaxScore >= minimum) {
+                                ASSERT_EQ(scores[k], expected[k].score) << "text " << k << " '" << texts[k] << "'";
+                                ASSERT_EQ(pcts[k], expected[k].pctMaxScore) << "text " << k;
+                            } else {
+                                ASSERT_LT(pcts[k], minimum) << "text " << k << " '" << texts[k] << "'";
+                            }
+                        }
+                    }
+                });
+            }
+        }
+    }
+}
+
+// The ceiling may be far above a score but never below it: every word of the text (and the
+// whole text, which whole-text scoring compares) against term words of every length, with
+// few letters, doubled letters, words that are copies of the term, control bytes that
+// trimming removes, and texts around the longest the ceiling takes.
+TEST(SoftScoreOracle, ScoreCeilingIsNeverBelowTheScore)
+{
+    RandomTexts random(83);
+    const std::string alphabets[] = {"ab ", "aab \t", "abcdefgh  ", "\x80\xff\x01 a"};
+    TTermWordScorer scorer;
+    forEachVectorWidth([&] {
+        for (std::size_t termLength = 1; termLength <= TTermWordScorer::kMaxTermWord; ++termLength) {
+            for (int pair = 0; pair < 120; ++pair) {
+                const std::string& alphabet = alphabets[static_cast<std::size_t>(pair) % std::size(alphabets)];
+                const std::string term(literal::trim(random.text(alphabet, termLength)));
+                if (!TTermWordScorer::fits(term))
+                    continue;
+                std::string text = random.text(
+                    alphabet, pair % 10 == 0 ? 64 - termLength + static_cast<std::size_t>(pair % 3) : random.length());
+                if (pair % 7 == 0)
+                    text += " " + term + " " + term.substr(0, termLength / 2);
+                for (const bool decay : {false, true}) {
+                    SCOPED_TRACE("'" + term + "' vs '" + text + "' decay=" + std::to_string(decay));
+                    scorer.prepare(term, decay);
+                    const std::int32_t ceiling = scorer.scoreCeiling(text);
+                    if (text.size() + term.size() > TTermWordTables::kMaxCeilingText + 1) {
+                        ASSERT_EQ(ceiling, TTermWordScorer::kNoCeiling);
+                        continue;
+                    }
+                    const std::string_view trimmed = literal::trim(text);
+                    if (!trimmed.empty()) {
+                        ASSERT_LE(literal::doScore(term, trimmed, decay), scorer.scoreCeiling(trimmed));
+                    }
+                    for (const std::string_view word : literal::words(text)) {
+                        ASSERT_LE(literal::doScore(term, literal::trim(word), decay), ceiling)
+                            << "word '" << word << "'";
+                    }
+                }
+            }
+        }
+    });
+}
+
+TEST(SoftScoreOracle, VectorWidthsAreForcedOnlyWhereTheyExist)
+{
+    EXPECT_TRUE(termword::vectorWidthAvailable(128));
+    EXPECT_FALSE(termword::vectorWidthAvailable(64));
+    EXPECT_EQ(termword::vectorWidthNamed("128"), 128u);
+    EXPECT_EQ(termword::vectorWidthNamed(nullptr), termword::vectorWidthNamed(""));
+    EXPECT_TRUE(termword::vectorWidthAvailable(termword::vectorWidthNamed(nullptr)));
+    const std::string available = termword::vectorWidthAvailable(512) ? "128, 256, 512"
+        : termword::vectorWidthAvailable(256)                         ? "128, 256"
+                                                                      : "128";
+    EXPECT_EQ(raisedMessage([] { termword::vectorWidthNamed("wide"); }),
+              "(TTermWordScorer.prepare) BRINDLE_SIMD=wide names no vector width this processor has (" + available
+                  + ").");
+    if (!termword::vectorWidthAvailable(512)) {
+        EXPECT_EQ(raisedMessage([] { termword::vectorWidthNamed("512"); }),
+                  "(TTermWordScorer.prepare) BRINDLE_SIMD=512 names no vector width this processor has (" + available
+                      + ").");
+        EXPECT_EQ(raisedMessage([] { termword::forceVectorWidth(512); }),
+                  "(forceVectorWidth) 512-bit vectors are not available here (" + available + ").");
+    }
 }
 
 // The search stores one chunk while the next is scored: meanwhile runs once, on the caller's

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace brindle {
+
+// The scores of tag words against the words of one search term, remembered by word. Tag names
+// repeat their words ("Per-", "project", "2024", the same word in other letter cases), and a
+// remembered word costs one lookup instead of a doScore per term word. Each word has two
+// places, in one cache line; a new word takes the first, moving the word there to the second,
+// and a word pushed out is simply scored again when it comes back. So the cache never grows,
+// the words used most stay, and nothing needs clearing beyond forgetting the previous term.
+class TWordScoreCache
+{
+public:
+    static constexpr std::size_t kMaxWord = 16;
+    static constexpr std::size_t kMaxTermWords = 3;
+    using TScores = std::array<std::int32_t, kMaxTermWords>;
+
+    // Scores from now on belong to the term known by this identity; a new identity forgets
+    // the others.
+    void useTerm(std::uint64_t termIdentity);
+
+    // The scores of word (1 to kMaxWord bytes) against the term words, scored with
+    // score(word, scores) when the word is not remembered.
+    template <class Score>
+    const TScores& scoresOf(std::string_view word, Score&& score)
+    {
+        const TKey key = keyOf(word);
+        TEntry* pair = placesFor(key);
+        if (pair[0].holds(key))
+            return pair[0].scores;
+        if (pair[1].holds(key))
+            return pair[1].scores;
+        pair[1] = pair[0];
+        score(word, pair[0].scores);
+        pair[0].low = key.low;
+        pair[0].high = key.high;
+        pair[0].stamp = key.stamp;
+        return pair[0].scores;
+    }
+
+private:
+    static constexpr unsigned kPairBits = 13;
+
+    struct TKey
+    {
+        std::uint64_t low;
+        std::uint64_t high;
+        std::uint32_t stamp;
+    };
+    // Two places of 32 bytes fill one cache line.
+    struct alignas(32) TEntry
+    {
+        bool holds(const TKey& key) const { return low == key.low && high == key.high && stamp == key.stamp; }
+
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::uint32_t stamp = 0; // generation x 32 + word length; 0 for an empty place
+        TScores scores{};
+    };
+
+    // The word's bytes in two numbers, with its length in the stamp: every byte lands in one
+    // of them (the two moves overlap for lengths between the powers of two), never a byte past
+    // the word.
+    TKey keyOf(std::string_view word) const
+    {
+        const auto* at = word.data();
+        const std::size_t n = word.size();
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        if (n >= 8) {
+            std::memcpy(&low, at, 8);
+            std::memcpy(&high, at + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t first = 0;
+            std::uint32_t last = 0;
+            std::memcpy(&first, at, 4);
+            std::memcpy(&last, at + n - 4, 4);
+            low = first | std::uint64_t{last} << 32;
+        } else {
+            low = static_cast<unsigned char>(at[0]) | static_cast<unsigned>(static_cast<unsigned char>(at[n / 2])) << 8
+                | static_cast<unsigned>(static_cast<unsigned char>(at[n - 1])) << 16;
+        }
+        return {low, high, m_generation * 32 + static_cast<std::uint32_t>(n)};
+    }
+
+    TEntry* placesFor(const TKey& key)
+    {
+        const std::uint64_t mixed = (key.low ^ (key.high << 29 | key.high >> 35) ^ key.stamp) * 0x9E3779B97F4A7C15u;
+        return m_entries + 2 * (mixed >> (64 - kPairBits));
+    }
+
+    static constexpr std::size_t kEntries = std::size_t{2} << kPairBits;
+    std::vector<TEntry> m_table;
+    TEntry* m_entries = nullptr;
+    std::uint64_t m_termIdentity = 0;
+    std::uint32_t m_generation = 0;
+};
+
+} // namespace brindle
