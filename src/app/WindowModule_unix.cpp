@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "app/InstallLayout.h"
+#include "InstallLayout.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/SharedLibraryFile.h"

@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "app/InstallLayout.h"
+#include "InstallLayout.h"
 
 namespace brindle {
 
