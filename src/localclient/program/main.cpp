@@ -4,9 +4,9 @@
 
 #include "common/CommandLine.h"
 #include "common/gui/QtBridge.h"
-#include "localclient/program/NoteListWindow.h"
-#include "localclient/program/NotesClientWindow.h"
 #include "localclient/program/NotesCommandLine.h"
+#include "localclient/program/gui/NoteListWindow.h"
+#include "localclient/program/gui/NotesClientWindow.h"
 #include "localclient/store/StoreLocation.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "QtAppEnvironment.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
-#include "localclient/program/NoteListWindow.h"
+#include "localclient/program/gui/NoteListWindow.h"
 
 namespace brindle {
 namespace {

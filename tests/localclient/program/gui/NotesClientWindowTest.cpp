@@ -23,7 +23,7 @@
 #include "QtAppEnvironment.h"
 #include "TempFolder.h"
 #include "common/FileIO.h"
-#include "localclient/program/NotesClientWindow.h"
+#include "localclient/program/gui/NotesClientWindow.h"
 
 namespace brindle {
 namespace {

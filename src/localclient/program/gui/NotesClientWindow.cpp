@@ -1,4 +1,4 @@
-#include "localclient/program/NotesClientWindow.h"
+#include "localclient/program/gui/NotesClientWindow.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "localclient/program/NoteListWindow.h"
+#include "localclient/program/gui/NoteListWindow.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
