@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "common/gui/QtBridge.h"
+#include "controls/ButtonAccessibility.h"
 
 namespace brindle {
 
@@ -54,6 +55,7 @@ TzColorBtn::TzColorBtn(QWidget* parent)
     : QWidget(parent)
     , m_accelerator(new QShortcut(this))
 {
+    installButtonAccessibility();
     m_highLightColor = toTColor(palette().color(QPalette::Light));
     m_shadowColor = toTColor(palette().color(QPalette::Dark));
     m_color = toTColor(palette().color(QPalette::Button));

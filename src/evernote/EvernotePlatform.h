@@ -32,4 +32,8 @@ public:
 // This platform's side of the seams.
 std::unique_ptr<IEvernotePlatform> createPlatformEvernoteAccess();
 
+// What a new user does before the first search, with this platform's notes client: plain text
+// of a few lines.
+std::string firstSearchGuidance();
+
 } // namespace brindle

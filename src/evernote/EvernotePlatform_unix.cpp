@@ -4,6 +4,7 @@
 
 #include "common/AppPathsIni.h"
 #include "evernote/LocalClientAutomation.h"
+#include "localclient/store/NotesClientGuidance.h"
 #include "localclient/store/NotesStore.h"
 
 namespace brindle {
@@ -36,6 +37,13 @@ private:
 std::unique_ptr<IEvernotePlatform> createPlatformEvernoteAccess()
 {
     return std::make_unique<TLinuxEvernotePlatform>();
+}
+
+// The local notes client stands where the notes service's client stands on Windows; its own
+// guidance says how the notes get into it.
+std::string firstSearchGuidance()
+{
+    return notesClientGuidance();
 }
 
 } // namespace brindle

@@ -75,4 +75,11 @@ QRect placeOnVisibleScreen(const TStoredFrame& stored, const QList<QRect>& avail
     return onto(frame, nearestArea(frame, availableAreas));
 }
 
+QRect placeWholeOnScreen(const QRect& frame, const QList<QRect>& availableAreas)
+{
+    if (availableAreas.isEmpty())
+        return frame;
+    return onto(frame, nearestArea(frame, availableAreas));
+}
+
 } // namespace brindle

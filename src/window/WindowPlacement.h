@@ -21,4 +21,8 @@ struct TStoredFrame
 // its screen is shrunk to the screen and placed on it whole.
 QRect placeOnVisibleScreen(const TStoredFrame& stored, const QList<QRect>& availableAreas);
 
+// Where the window's designed frame goes on a first start: whole on the screen it is nearest
+// to, shrunk to that screen when larger (a small or scaled screen).
+QRect placeWholeOnScreen(const QRect& frame, const QList<QRect>& availableAreas);
+
 } // namespace brindle

@@ -25,7 +25,9 @@
 #include "common/gui/WindowMessages.h"
 #include "controls/zLed.h"
 #include "evernote/Evernote.h"
+#include "evernote/EvernotePlatform.h"
 #include "settings/SettingsStore.h"
+#include "tagcloud/gui/ImageDisplay.h"
 #include "tagcloud/gui/frameTagCloudViewer_unit.h"
 #include "window/InstalledFiles.h"
 #include "window/RankedListModel.h"
@@ -138,6 +140,8 @@ void TfrmMainSorrel::createEvernoteApi()
 void TfrmMainSorrel::loadSettingsIntoControls()
 {
     const TLoginDetails login = loadLoginDetails();
+    if (login.userName.empty())
+        showFirstStartGuidance();
     const std::int32_t tabIndex = loadLastActiveTabIndex();
     // An index without a page leaves the current page active.
     if (tabIndex >= 0 && tabIndex < pagViews->count())
@@ -150,6 +154,14 @@ void TfrmMainSorrel::loadSettingsIntoControls()
         tagEdits[i]->setText(toQString(loadQueryTag(kSourceTagControlNames[i])));
 }
 
+// Without a stored login the user has likely never searched: the empty cloud says where the tags
+// come from and the status line points there.
+void TfrmMainSorrel::showFirstStartGuidance()
+{
+    frameTagCloudViewer1->imgDisplay->setPlaceholderText(toQString(firstSearchGuidance()));
+    displayStatusMessage("New to Brindle? The \"Cloud\" tab says how to bring your notes in.", clBlack);
+}
+
 TFormPlacement TfrmMainSorrel::currentFormPlacement() const
 {
     const QRect frame = frameGeometry();
@@ -160,16 +172,17 @@ void TfrmMainSorrel::restoreFormPlacement()
 {
     TIniFile iniFile(IniFileName(""));
     TFormPlacement placement = currentFormPlacement();
-    if (!LoadFormPosFromIniFile(kMainFormSection, placement, iniFile, false)) {
-        m_settingsAtStartUp.frame = frameGeometry();
-        return;
-    }
+    const bool stored = LoadFormPosFromIniFile(kMainFormSection, placement, iniFile, false);
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
-    const QRect frame = placeOnVisibleScreen({placement.left, placement.top, placement.width, placement.height}, areas);
-    placeFrame(frame);
+    const QRect frame = stored
+        ? placeOnVisibleScreen({placement.left, placement.top, placement.width, placement.height}, areas)
+        : placeWholeOnScreen(frameGeometry(), areas);
     m_settingsAtStartUp.frame = frame;
+    if (frame == frameGeometry())
+        return;
+    placeFrame(frame);
     // A window manager frames the window only once it maps it: until then the frame counts as
     // nothing, and the place is applied again when the window is first on screen.
     if (windowHandle() != nullptr && !windowHandle()->isExposed())

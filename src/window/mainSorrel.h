@@ -111,6 +111,8 @@ private:
     // The handler run as the controls run it: an error it raises ends in the error dialog.
     std::function<void()> guardedHandler(void (TfrmMainSorrel::*handler)());
     void setTabOrderAlongLayout();
+    void nameControlsForScreenReaders();
+    void addShortcuts();
     void showHints();
     void markActiveTab();
 
@@ -120,6 +122,7 @@ private:
     TFormPlacement currentFormPlacement() const;
     void createEvernoteApi();
     void loadSettingsIntoControls();
+    void showFirstStartGuidance();
     void saveChangedSettings();
     std::string delimiterText() const;
     TSearchRequest searchRequest();

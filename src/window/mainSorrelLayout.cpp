@@ -2,6 +2,8 @@
 // handlers they call and the order the Tab key visits them in.
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QFrame>
@@ -11,7 +13,9 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -61,6 +65,16 @@ QFont designFont()
     return font;
 }
 
+// The window's designed light look, whatever the desktop's palette: a dark system palette would
+// put white captions on the light gradient buttons and dark greys around navy captions.
+QPalette designPalette()
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = fusion->standardPalette();
+    palette.setColor(QPalette::Window, kCream);
+    return palette;
+}
+
 void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
     QPalette palette = widget->palette();
@@ -68,13 +82,14 @@ void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color
     widget->setPalette(palette);
 }
 
-// Widgets inside a group with a style sheet take the application's font instead of their
-// parent's, so every control gets the window's font itself.
+// Widgets inside a group with a style sheet take the application's font and palette instead of
+// their parent's, so every control gets the window's own.
 template <class TWidget>
 TWidget* place(TWidget* widget, const char* name, const QRect& rect)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setFont(designFont());
+    widget->setPalette(designPalette());
     widget->setGeometry(rect);
     return widget;
 }
@@ -171,7 +186,7 @@ void TfrmMainSorrel::buildLayout()
     setWindowTitle(QStringLiteral("Brindle - Corvanex, Inc."));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("brindle")));
     setFont(designFont());
-    setColorRole(this, QPalette::Window, kCream);
+    setPalette(designPalette());
     setAutoFillBackground(true);
     move(kDesignedLeft, kDesignedTop);
     resize(kClientWidth, kClientHeight);
@@ -186,6 +201,35 @@ void TfrmMainSorrel::buildLayout()
     buildCommands();
     buildViews();
     setTabOrderAlongLayout();
+    nameControlsForScreenReaders();
+    addShortcuts();
+}
+
+// Each edit is named by its label, as a screen reader announces it; controls without a label of
+// their own get a name.
+void TfrmMainSorrel::nameControlsForScreenReaders()
+{
+    const std::pair<QLabel*, QLineEdit*> buddies[] = {
+        {lblUserName, txtUserName},     {lblPassword, txtPassword},
+        {lblSearchTag1, txtSourceTag1}, {lblSearchTag2, txtSourceTag2},
+        {lblSearchTag3, txtSourceTag3}, {lblNestedTagsDelimiter, txtNestedTagsDelimiter},
+    };
+    for (const auto& [label, edit] : buddies)
+        label->setBuddy(edit);
+    cmdNestedTagsDelimiterHelp->setAccessibleName(tr("Nested tags delimiter help"));
+    ledSearching->setAccessibleName(tr("Searching"));
+    listTags->setAccessibleName(tr("Ranked tags"));
+    frameTagCloudViewer1->setAccessibleName(tr("Tag cloud"));
+}
+
+// Ctrl+Q closes the window as its close button does, saving its settings; F1 opens the help
+// page the program ships.
+void TfrmMainSorrel::addShortcuts()
+{
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, guardedHandler(&TfrmMainSorrel::cmdVideoTutorialClick));
 }
 
 void TfrmMainSorrel::buildLoginGroup()

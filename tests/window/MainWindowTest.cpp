@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "help/gui/FrameHelpInstructionsLite_unit.h"
 #include "settings/LoginCipher.h"
 #include "settings/SettingsStore.h"
+#include "tagcloud/gui/ImageDisplay.h"
 #include "tagcloud/gui/frameTagCloudViewer_unit.h"
 
 namespace brindle {
@@ -128,8 +130,99 @@ TEST_F(MainWindowTest, AFirstStartShowsTheCloudAndEmptyEditsAtTheDesignedSize)
         EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
     for (const QLineEdit* edit : {control<QLineEdit>(window, "txtUserName"), control<QLineEdit>(window, "txtPassword")})
         EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
-    EXPECT_EQ(window.size(), QSize(973, 702));
-    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->geometry(), QRect(0, 144, 973, 558));
+    // The designed size as far as the screen allows, the whole window on the screen.
+    const QRect screen = window.screen()->availableGeometry();
+    const QSize frameMargins = window.frameGeometry().size() - window.size();
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    EXPECT_EQ(window.size(), QSize(973, 702).boundedTo(screen.size() - frameMargins));
+    EXPECT_EQ(control<QTabWidget>(window, "pagViews")->geometry(),
+              QRect(0, 144, window.width(), window.height() - 144));
+
+    // Where the tags come from, said where a new user looks.
+    EXPECT_TRUE(control<TImageDisplay>(window, "imgDisplay")->placeholderText().contains("ENEX"));
+    EXPECT_TRUE(statusText(window).contains("Cloud"));
+}
+
+// A dark desktop palette leaves the window's designed light look whole, so every caption stays
+// readable.
+TEST_F(MainWindowTest, TheWindowKeepsItsLookUnderADarkPalette)
+{
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(40, 40, 40));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    QApplication::setPalette(dark);
+    const TfrmMainSorrel& window = startWindow();
+    if (const char* folder = std::getenv("BRINDLE_WINDOW_SHOTS"))
+        const_cast<TfrmMainSorrel&>(window).grab().save(QString("%1/dark-palette.png").arg(folder));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(255, 251, 240));
+    const QLineEdit* edit = control<QLineEdit>(window, "txtSourceTag1");
+    EXPECT_GT(edit->palette().color(QPalette::Base).lightness(), 200);
+    EXPECT_LT(edit->palette().color(QPalette::Text).lightness(), 60);
+    EXPECT_LT(control<QLabel>(window, "lblUserName")->palette().color(QPalette::WindowText).lightness(), 60);
+    EXPECT_LT(control<QLabel>(window, "StatusBar1Text")->palette().color(QPalette::WindowText).lightness(), 60);
+    EXPECT_LT(control<QTabWidget>(window, "pagViews")->palette().color(QPalette::WindowText).lightness(), 60);
+    QApplication::setPalette(saved);
+}
+
+// A screen reader meets every control with its role, its name and, for a command, its action.
+TEST_F(MainWindowTest, ScreenReadersGetNamedControlsAndPressableCommands)
+{
+    const TfrmMainSorrel& window = startWindow();
+    const auto accessible = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QString::fromLatin1(name)));
+    };
+    const std::pair<const char*, const char*> edits[]
+        = {{"txtUserName", "User name"}, {"txtPassword", "Password"},
+           {"txtSourceTag1", "Tag 1"},   {"txtSourceTag2", "Tag 2"},
+           {"txtSourceTag3", "Tag 3"},   {"txtNestedTagsDelimiter", "Delimiter for Nested Tags"}};
+    for (const auto& [name, label] : edits) {
+        QAccessibleInterface* edit = accessible(name);
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->role(), QAccessible::EditableText) << name;
+        EXPECT_EQ(edit->text(QAccessible::Name).toStdString(), label) << name;
+    }
+    const std::pair<const char*, const char*> commands[] = {{"cmdSearch", "SEARCH"},
+                                                            {"cmdClearQuery", "CLEAR"},
+                                                            {"cmdVideoTutorial", "TUTORIAL VIDEO"},
+                                                            {"cmdLaunchEvernote", "SHOW NOTES IN EVERNOTE"}};
+    for (const auto& [name, caption] : commands) {
+        QAccessibleInterface* command = accessible(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->role(), QAccessible::Button) << name;
+        EXPECT_EQ(command->text(QAccessible::Name).toStdString(), caption) << name;
+        ASSERT_NE(command->actionInterface(), nullptr) << name;
+        EXPECT_TRUE(command->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    accessible("cmdSearch")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{"Please enter your Evernote login details.  User name is currently empty."});
+    EXPECT_FALSE(accessible("cmdNestedTagsDelimiterHelp")->text(QAccessible::Name).isEmpty());
+}
+
+// Ctrl+Q closes the window as its close button does, saving its settings; F1 opens the help page.
+TEST_F(MainWindowTest, CtrlQClosesAndF1OpensTheHelpPage)
+{
+    TfrmMainSorrel& window = startWindow();
+    const std::string bin = m_home.path() + "/bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", bin.c_str(), 1);
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_F1);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    const TDynamicStringArray launched = launchedArguments(out);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_TRUE(EndsWith(launched[0], "tutorial/index.html", true)) << launched[0];
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(window.hasShutDown());
+    EXPECT_TRUE(isIniVarStored(kMainFormSection, "Top"));
 }
 
 // A stored place on no screen (a monitor since unplugged) comes back onto one.

@@ -94,5 +94,15 @@ TEST(WindowPlacement, AStoredFrameComesBackWholeOntoAScreen)
     EXPECT_EQ(placeOnVisibleScreen({-5000, 0, 10, 10}, {}), QRect(-5000, 0, 10, 10));
 }
 
+// A first start's designed frame lies whole on a screen, however small or scaled.
+TEST(WindowPlacement, TheDesignedFrameLiesWholeOnTheScreen)
+{
+    const QRect designed(560, 152, 981, 736);
+    EXPECT_EQ(placeWholeOnScreen(designed, {QRect(0, 0, 1920, 1080)}), designed);
+    // A 1600 x 1000 screen at a scale of 1.5, less a panel.
+    EXPECT_EQ(placeWholeOnScreen(designed, {QRect(0, 0, 1066, 640)}), QRect(85, 0, 981, 640));
+    EXPECT_EQ(placeWholeOnScreen(designed, {QRect(0, 0, 1280, 720)}), QRect(299, 0, 981, 720));
+}
+
 } // namespace
 } // namespace brindle

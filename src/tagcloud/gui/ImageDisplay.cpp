@@ -16,6 +16,14 @@ TImageDisplay::TImageDisplay(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void TImageDisplay::setPlaceholderText(const QString& text)
+{
+    if (m_placeholderText == text)
+        return;
+    m_placeholderText = text;
+    update();
+}
+
 void TImageDisplay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -23,6 +31,10 @@ void TImageDisplay::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::white);
     else
         painter.drawImage(rect(), m_picture);
+    if (!m_placeholderText.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(rect().adjusted(24, 16, -24, -16), Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+    }
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 namespace brindle {
@@ -19,6 +20,10 @@ public:
     // with two device pixels to a pixel the cloud is drawn sharp rather than enlarged.
     QSize pixelSize() const { return (QSizeF(size()) * devicePixelRatioF()).toSize(); }
     const QImage& picture() const { return m_picture; }
+
+    // A text shown across the display while it has nothing else to show (none by default).
+    void setPlaceholderText(const QString& text);
+    const QString& placeholderText() const { return m_placeholderText; }
 
 signals:
     void mouseMoved(Qt::KeyboardModifiers shift, int x, int y);
@@ -40,6 +45,7 @@ protected:
 
 private:
     QImage m_picture;
+    QString m_placeholderText;
 };
 
 } // namespace brindle

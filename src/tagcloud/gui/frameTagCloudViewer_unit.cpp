@@ -264,6 +264,8 @@ void TframeTagCloudViewer::startAnimation()
 
 void TframeTagCloudViewer::releaseElements()
 {
+    // Whatever the display said while it had nothing to show gives way to what is loaded.
+    imgDisplay->setPlaceholderText(QString());
     sortList.clear();
     tagCloudElements.clear();
     m_compositor.forgetFrame();
