@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows command-line rules: splitting any text is safe, and two quoted arguments split
 // back into exactly those two.
 

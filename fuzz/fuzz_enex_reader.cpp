@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ENEX reader on arbitrary files: an EBrindleError is the expected refusal, anything else
 // (a crash, a sanitizer report, another exception, a hang) is a fault. Every few inputs the same
 // file is also imported into a store, which must agree with the reader and stay as it was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's reader on arbitrary files, and its writer on top of them: a value written
 // reads back exactly, and writing one key changes no other setting.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The showNotes query on arbitrary text, and the way a tag reaches it: the parameter string
 // for the client's tool splits into exactly its three arguments, and the query among them
 // parses into that one tag.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help box's RTF reader on arbitrary bytes: parsing never fails and gives a document whose
 // indices, sizes and links keep their promises, which the QTextDocument builder then takes
 // without complaint. Also: the one-pass test for an RTF body agrees with the regular expression.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes store's reads that a window or a command waits for: the account's tag names
 // (100,000 tags, must take well under 100 ms), straight from the store and as a search
 // fetches them (getTagsSimple through the notes client access and its automation object),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports one ENEX file into a store, for measuring the speed and peak memory of a whole
 // process (see import-bench.sh):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a realistic ENEX export file of about the size asked for, for the import benchmark:
 // notes of ENML text between a few hundred bytes and some kilobytes, about 60 percent of
 // the bytes in base64 attachments (in lines of 76 characters, as exports have them) and a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the window's ranked list with a whole search's rows: the model takes the rows in one
 // batch, and the view, shown on the offscreen platform, takes them as one reset, selects the
 // first row and paints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a search's progress costs the window: a status every 100 tags with a pump of the window's
 // events, here 10,000 of them, as a search of 1,000,000 tags shows, on each tab, with the list
 // holding a previous search's rows. The window pumps at most every few tens of milliseconds;

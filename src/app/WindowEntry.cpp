@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window module's one exported function: the program entry of the window, which `brindle`
 // loads and calls when it starts without a command.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The scoring loops of TTermWordScorer, written once for any vector of 32-bit lanes. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTermWordScorer's loops on 128-bit vectors, which every x86-64 processor has.
 #include "scoring/TermWordTables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTermWordScorer's loops on 512-bit vectors with mask registers. This file alone is compiled
 // for processors that have them (see CMakeLists.txt); it runs only where the processor says so.
 #include "scoring/TermWordTables.h"

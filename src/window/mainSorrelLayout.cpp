@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the main window: its controls at their designed places, their looks and hints, the
 // handlers they call and the order the Tab key visits them in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brindle search` end to end against a reference written straight from the scoring rules:
 // the literal scorer, the quicksort as described, the report lines formatted with printf.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper started by the shell-launch tests. Writes the arguments after the program name,
 // each followed by a NUL byte, to the file named by $BRINDLE_PRINT_ARGS_OUT, and facts about
 // how it was started to that name plus ".info". Both are written under a side name and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times how long a help panel takes to show large or heavily formatted documents: each document
 // is loaded into a real panel on a shown window (QT_QPA_PLATFORM=offscreen) and painted once.
 // Not a test; run by hand (`help_panel_timing [case...]`), it prints one line per document.

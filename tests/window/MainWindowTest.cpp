@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window under the offscreen platform, with the real local notes client, settings
 // file and help panels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the window program with every message box answered at once, then prints the texts of the
 // boxes it answered and ends with the program's exit code: for the tests of a start-up that ends
 // the program.

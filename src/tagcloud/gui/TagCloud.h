@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The tag cloud's building blocks in one include: vector and projection math, the spread of
