@@ -216,7 +216,8 @@ void TNotesClientWindow::showNotebooks()
             item->setTextAlignment(1, Qt::AlignRight);
             item->setTextAlignment(2, Qt::AlignRight);
         }
-        m_tagTotal->setText(tr("%1 tags in all.").arg(m_store->tagNames(account).size()));
+        const auto tags = m_store->tagNames(account).size();
+        m_tagTotal->setText(tags == 1 ? tr("1 tag in all.") : tr("%1 tags in all.").arg(tags));
     } catch (const EBrindleError& e) {
         showMessage(toQString(e.what()), true);
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +194,8 @@ TEST_F(NotesClientWindowTest, CancelledImportStoresNothing)
     EXPECT_FALSE(child<QPushButton>("import")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QProgressBar>("progress")->value() > 0; }, 60000));
     ASSERT_TRUE(child<QPushButton>("cancel")->isEnabled());
+    if (const char* folder = std::getenv("BRINDLE_WINDOW_SHOTS"))
+        m_window->grab().save(QString("%1/import-under-way.png").arg(folder));
     QTest::mouseClick(child<QPushButton>("cancel"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(message(), "The import was cancelled; nothing of it was stored.");
