@@ -2,7 +2,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,8 @@ protected:
     void TearDown() override
     {
         m_window.reset();
+        if (m_savedPath)
+            ::setenv("PATH", m_savedPath->c_str(), 1);
         MessageBox::clearNextAnswer();
         MessageBox::takeAnsweredTexts();
         ::unsetenv("BRINDLE_PRINT_ARGS_OUT");
@@ -105,6 +110,20 @@ protected:
         control<TzGradBtn>(window, "cmdSearch")->Click();
     }
 
+    // From here on the desktop's opener is print_args, linked into a private PATH as xdg-open: what
+    // it is asked to open is written to the file returned.
+    std::string recordOpenerLaunches()
+    {
+        const std::string bin = m_home.path() + "/bin";
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
+        m_savedPath = std::getenv("PATH");
+        ::setenv("PATH", bin.c_str(), 1);
+        const std::string out = m_home.path() + "/launched";
+        ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+        return out;
+    }
+
     static std::vector<std::string> answeredBoxes()
     {
         std::vector<std::string> texts;
@@ -118,6 +137,7 @@ protected:
     TMessageDialogPresenter m_presenter;
     IUserMessagePresenter* m_previousPresenter = nullptr;
     std::unique_ptr<TfrmMainSorrel> m_window;
+    std::optional<std::string> m_savedPath;
 };
 
 } // namespace brindle

@@ -207,16 +207,9 @@ TEST_F(MainWindowTest, ScreenReadersGetNamedControlsAndPressableCommands)
 TEST_F(MainWindowTest, CtrlQClosesAndF1OpensTheHelpPage)
 {
     TfrmMainSorrel& window = startWindow();
-    const std::string bin = m_home.path() + "/bin";
-    std::filesystem::create_directory(bin);
-    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
-    const std::string savedPath = std::getenv("PATH");
-    ::setenv("PATH", bin.c_str(), 1);
-    const std::string out = m_home.path() + "/launched";
-    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    const std::string out = recordOpenerLaunches();
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_F1);
-    ::setenv("PATH", savedPath.c_str(), 1);
     const TDynamicStringArray launched = launchedArguments(out);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_TRUE(EndsWith(launched[0], "tutorial/index.html", true)) << launched[0];
@@ -437,13 +430,7 @@ TEST_F(MainWindowTest, TheDelimiterHelpBoxHasItsSixLines)
 TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName)
 {
     TfrmMainSorrel& window = startWindow();
-    const std::string bin = m_home.path() + "/bin";
-    std::filesystem::create_directory(bin);
-    std::filesystem::create_symlink(BRINDLE_PRINT_ARGS, bin + "/xdg-open");
-    const std::string savedPath = std::getenv("PATH");
-    ::setenv("PATH", bin.c_str(), 1);
-    const std::string out = m_home.path() + "/launched";
-    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    const std::string out = recordOpenerLaunches();
 
     control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
     const TDynamicStringArray shipped = launchedArguments(out);
@@ -455,7 +442,6 @@ TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName
     std::filesystem::remove(out);
     control<TzGradBtn>(window, "cmdVideoTutorial")->Click();
     EXPECT_EQ(launchedArguments(out), TDynamicStringArray{"https://tutorial.example/brindle"});
-    ::setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
 }
 
