@@ -30,7 +30,7 @@ foreach(program_and_name IN ITEMS "brindle|find note tags by fuzzy search"
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/man/config
-            ${HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${name} --output=${page}
+            ${HELP2MAN} --no-info --section=1 --name=${name} --output=${page}
             $<TARGET_FILE:${program}>
         COMMAND ${GZIP} -9nf ${page}
         DEPENDS ${program}
