@@ -40,8 +40,9 @@ release: deps
 
 build: release
 
-# The Debian package, from the release build configured for /usr (the only prefix whose App Paths
-# file lands in /etc/xdg, where the program reads it): build/release/brindle_<version>_<arch>.deb.
+# The Debian package, from the release build configured for /usr (Debian's layout, and the App
+# Paths file in /etc/xdg, where the program reads it): build/release/brindle_<version>-1_<arch>.deb.
+# `lintian build/release/brindle_*.deb` reports nothing.
 package: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF \
 	    -DCMAKE_INSTALL_PREFIX=/usr

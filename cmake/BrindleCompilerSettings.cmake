@@ -9,6 +9,15 @@ if(BRINDLE_SANITIZE)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+# Hardening, as Debian builds its packages: stack protector, read-only relocations resolved at
+# start (RELRO, BIND_NOW), and the glibc checks of _FORTIFY_SOURCE, which need the optimizer
+# and would only duplicate AddressSanitizer's checks in a sanitizer build.
+add_compile_options(-fstack-protector-strong)
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+if(NOT BRINDLE_SANITIZE)
+    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+endif()
+
 # Link only the shared libraries a program really calls: SimpleIni's package asks for ICU,
 # which the byte-string INI files never use, and loading it would slow every start.
 add_link_options(LINKER:--as-needed)

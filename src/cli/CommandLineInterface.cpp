@@ -31,12 +31,16 @@ namespace {
 
 constexpr std::size_t kMaxSearchTerms = 3;
 
-const char* const kHelp = R"(Usage: brindle COMMAND [OPTIONS] [ARGUMENTS]
+// The help: an introduction, each command's usage (which "brindle COMMAND --help" prints on its
+// own), and the rest.
+const char* const kHelpIntroduction = R"(Usage: brindle COMMAND [OPTIONS] [ARGUMENTS]
 
 Brindle finds tags by their fuzzy "soft score" against up to three search terms.
 
 Commands:
-  search [--user NAME [--password-stdin]] [--delimiter TEXT] [--report FILE]
+)";
+
+const char* const kSearchUsage = R"(  search [--user NAME [--password-stdin]] [--delimiter TEXT] [--report FILE]
          TERM [TERM [TERM]]
   search --tags-file FILE [--delimiter TEXT] [--report FILE] TERM [TERM [TERM]]
       Logs in to the notes client (once), fetches every tag name and scores
@@ -57,22 +61,26 @@ Commands:
                           their name
         --report FILE     where to write the score report (default:
                           <app-data>/CorvanexInc/brindle/scores/SoftTags.txt)
+)";
 
-  tags --user NAME [--password-stdin]
+const char* const kTagsUsage = R"(  tags --user NAME [--password-stdin]
       Logs in to the notes client as NAME and prints every tag name, one per
       line, in the client's order. The password is asked for on the terminal
       without echo, or read from the first line of standard input with
       --password-stdin; it is never taken as an argument.
+)";
 
-  score [--no-decay] [--whole-texts] TERM TEXT
+const char* const kScoreUsage = R"(  score [--no-decay] [--whole-texts] TERM TEXT
       Prints "SCORE PCT": the soft score of TEXT against TERM, and that score
       as a percentage of TERM's score against itself. By default it scores as
       a search does: decaying column weights, word by word.
         --no-decay        every column weighs the same
         --whole-texts     compare the whole texts, not word by word
+)";
 
-  --help      show this help and exit
-  --version   show the version and exit
+const char* const kHelpConclusion = R"(
+  -h, --help     show this help and exit (COMMAND --help: that command's usage)
+  -V, --version  show the version and exit
 
 Put "--" before a term that starts with "--".
 Exit status: 0 on success, 1 on an error while working (a refused login
@@ -84,6 +92,11 @@ Examples:
   brindle search --tags-file tags.txt --delimiter - Proj-budget
   brindle score robotics "Robotics club"
 )";
+
+std::string commandUsage(const char* usage)
+{
+    return std::string("Usage:\n") + usage;
+}
 
 TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
 {
@@ -209,13 +222,18 @@ int runScore(const std::vector<std::string>& args, std::ostream& out)
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
+    const std::string help
+        = std::string(kHelpIntroduction) + kSearchUsage + '\n' + kTagsUsage + '\n' + kScoreUsage + kHelpConclusion;
+    const std::string searchUsage = commandUsage(kSearchUsage);
+    const std::string scoreUsage = commandUsage(kScoreUsage);
+    const std::string tagsUsage = commandUsage(kTagsUsage);
     const TCommandLineProgram program{
         "brindle",
-        kHelp,
+        help,
         {
-            {{"search"}, [&](const TCommandArguments& args) { return runSearch(args, out, err); }},
-            {{"score"}, [&](const TCommandArguments& args) { return runScore(args, out); }},
-            {{"tags"}, [&](const TCommandArguments& args) { return runTags(args, out); }},
+            {{"search"}, [&](const TCommandArguments& args) { return runSearch(args, out, err); }, searchUsage},
+            {{"score"}, [&](const TCommandArguments& args) { return runScore(args, out); }, scoreUsage},
+            {{"tags"}, [&](const TCommandArguments& args) { return runTags(args, out); }, tagsUsage},
         }};
     return runCommandLineProgram(program, argc, argv, out, err);
 }

@@ -19,6 +19,13 @@ const TCommand* findCommand(const TCommandLineProgram& program, std::string_view
     return nullptr;
 }
 
+// Only the long spelling: a command's "-h" is a search term, as is anything after "--".
+bool asksForHelp(const TCommandArguments& arguments)
+{
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    return std::find(arguments.begin(), optionsEnd, "--help") != optionsEnd;
+}
+
 int dispatch(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out)
 {
     const std::string_view name = argc > 1 ? argv[1] : "";
@@ -26,14 +33,19 @@ int dispatch(const TCommandLineProgram& program, int argc, const char* const* ar
         out << program.help << std::flush;
         return kExitSuccess;
     }
-    if (name == "--version") {
+    if (name == "--version" || name == "-V") {
         out << program.name << ' ' << getEXEVersionInfoAsString("") << '\n' << std::flush;
         return kExitSuccess;
     }
     const TCommand* command = findCommand(program, name);
     if (command == nullptr)
         throw UsageError(name.empty() ? "no command given" : "unknown command '" + std::string(name) + "'");
-    return command->run(TCommandArguments(argv + std::min(argc, 2), argv + argc));
+    const TCommandArguments arguments(argv + std::min(argc, 2), argv + argc);
+    if (asksForHelp(arguments)) {
+        out << (command->usage.empty() ? program.help : command->usage) << std::flush;
+        return kExitSuccess;
+    }
+    return command->run(arguments);
 }
 
 } // namespace

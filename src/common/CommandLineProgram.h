@@ -29,6 +29,7 @@ struct TCommand
 {
     std::vector<std::string_view> names; // the name, then any other spellings
     std::function<int(const TCommandArguments& arguments)> run;
+    std::string_view usage = {}; // what "COMMAND --help" prints; the program's help when empty
 };
 
 struct TCommandLineProgram
@@ -39,7 +40,8 @@ struct TCommandLineProgram
 };
 
 // Runs argv[1]'s command with the arguments after it; "--help", "-h" and "help" print the help,
-// "--version" the version. Every error ends here, as one line on err and an exit code: a usage
+// "--version" and "-V" the version, and "--help" among a command's options (before "--") that
+// command's usage. Every error ends here, as one line on err and an exit code: a usage
 // error with a pointer to --help, missing input alone, any other error after the program's name.
 int runCommandLineProgram(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
                           std::ostream& err);

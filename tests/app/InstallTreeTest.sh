@@ -1,37 +1,37 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the installed tree: every piece in its
-# place, the desktop entry valid and pointing at what is installed, the App Paths file naming
-# the notes client, and the installed program running from there, finding its window module,
-# its help documents and its tutorial through the paths compiled into it.
-# Usage: InstallTreeTest.sh CMAKE BUILD_DIR, with the build's configured layout in PREFIX,
-# BINDIR, LIBDIR, DATADIR, DOCDIR, SYSCONFDIR, FULL_BINDIR and FULL_SYSCONFDIR.
+# place and nothing written outside the prefix, the desktop entry valid and pointing at what is
+# installed, the App Paths file naming the installed notes client, and the installed program
+# running from there, finding its window module, its help documents and its tutorial through the
+# paths compiled into it.
+# Usage: InstallTreeTest.sh CMAKE BUILD_DIR, with the build's configured layout in BINDIR, LIBDIR,
+# DATADIR, DOCDIR and MANDIR.
 set -u
 cmake=$1
 build=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A build configured for /usr installs the App Paths file to /etc itself; never in a test.
-if [[ "$FULL_SYSCONFDIR" != "$PREFIX/$SYSCONFDIR" ]]; then
-    echo "skipped: this build installs into $FULL_SYSCONFDIR, outside its prefix"
-    exit 77
-fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME="$tmp/config"
 root="$tmp/usr"
 "$cmake" --install "$build" --prefix "$root" >"$tmp/install.log" 2>&1 || fail "install failed: $(cat "$tmp/install.log")"
+outside=$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$tmp/install.log" | grep -v "^$root/")
+[[ -z "$outside" ]] || fail "installed outside the prefix $root: $outside"
 
 module_dir="$root/$LIBDIR/brindle"
-tutorial="$root/$DOCDIR/tutorial/index.html"
+tutorial="$root/$DATADIR/brindle/tutorial/index.html"
 desktop="$root/$DATADIR/applications/brindle.desktop"
 for file in "$root/$BINDIR/brindle" "$root/$BINDIR/brindle-notes"; do
     [[ -x "$file" ]] || fail "$file is not an installed program"
 done
 for file in "$module_dir/brindle-window.so" "$root/$DATADIR/brindle/help/frmMainSorrel-common.rtf" \
-    "$desktop" "$root/$DATADIR/icons/hicolor/scalable/apps/brindle.svg" "$tutorial"; do
+    "$desktop" "$root/$DATADIR/icons/hicolor/scalable/apps/brindle.svg" "$tutorial" \
+    "$root/$DATADIR/metainfo/org.corvanex.Brindle.metainfo.xml" "$root/$DOCDIR/README.md" "$root/$DOCDIR/copyright" \
+    "$root/$DOCDIR/changelog.Debian.gz" "$root/$MANDIR/man1/brindle.1.gz" "$root/$MANDIR/man1/brindle-notes.1.gz"; do
     [[ -s "$file" ]] || fail "$file was not installed"
 done
+[[ ! -e "$root/$DOCDIR/tutorial" ]] || fail "the tutorial, which the window opens, was installed as documentation"
 
 # The desktop entry starts the installed program and shows the installed icon.
 if command -v desktop-file-validate >/dev/null; then
@@ -40,15 +40,16 @@ fi
 grep -qx 'Exec=brindle' "$desktop" || fail "the desktop entry does not start brindle"
 grep -qx 'Icon=brindle' "$desktop" || fail "the desktop entry does not name the icon brindle"
 
-app_paths="$root/$SYSCONFDIR/xdg/CorvanexInc/AppPaths.ini"
+# Only a /usr install writes to /etc; any other keeps the file in the prefix.
+app_paths="$root/etc/xdg/CorvanexInc/AppPaths.ini"
 [[ -s "$app_paths" ]] || fail "$app_paths was not installed"
 for section in ENScript.exe Evernote.exe; do
-    grep -A1 -Fx "[$section]" "$app_paths" | grep -qFx "Path=$FULL_BINDIR/brindle-notes" ||
-        fail "$app_paths does not name $FULL_BINDIR/brindle-notes for $section"
+    grep -A1 -Fx "[$section]" "$app_paths" | grep -qFx "Path=$root/$BINDIR/brindle-notes" ||
+        fail "$app_paths does not name $root/$BINDIR/brindle-notes for $section"
 done
 
 # The installed module finds the tutorial by the path compiled into it.
-layout="$build/src/app/generated/app/InstallLayout.h"
+layout="$build/generated/InstallLayout.h"
 tutorial_from_module=$(sed -n 's/.*kInstalledTutorialFromModule\[\] = "\(.*\)";/\1/p' "$layout")
 [[ -n "$tutorial_from_module" ]] || fail "no kInstalledTutorialFromModule in $layout"
 [[ "$module_dir/$tutorial_from_module" -ef "$tutorial" ]] ||

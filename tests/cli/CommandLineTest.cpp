@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
@@ -234,9 +235,37 @@ TEST(CommandLine, HelpAndVersion)
     const RunResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("search --tags-file FILE"), std::string::npos);
-    const RunResult version = run({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n");
+    for (const char* spelling : {"--version", "-V"}) {
+        const RunResult version = run({spelling});
+        EXPECT_EQ(version.exitCode, 0) << spelling;
+        EXPECT_EQ(version.out, "brindle " BRINDLE_EXPECTED_VERSION "\n") << spelling;
+    }
+}
+
+// "--help" among a command's options prints that command's usage and runs nothing; after "--"
+// it is an argument like any other.
+TEST(CommandLine, CommandHelp)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string usageStart;
+    } cases[] = {
+        {{"search", "--help"}, "Usage:\n  search [--user NAME"},
+        {{"search", "--tags-file", "/nonexistent", "--help", "x"}, "Usage:\n  search [--user NAME"},
+        {{"tags", "--user", "demo", "--help"}, "Usage:\n  tags --user NAME"},
+        {{"score", "--help"}, "Usage:\n  score [--no-decay]"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 0) << c.args.front();
+        EXPECT_EQ(result.out.rfind(c.usageStart, 0), 0u) << result.out;
+        EXPECT_EQ(result.out.find("Commands:"), std::string::npos) << c.args.front();
+        EXPECT_EQ(result.err, "") << c.args.front();
+    }
+    const RunResult scored = run({"score", "--", "--help", "--help"});
+    EXPECT_EQ(scored.exitCode, 0);
+    EXPECT_THAT(scored.out, ::testing::EndsWith(" 100\n"));
 }
 
 // The real executable, end to end: tag names on standard input, redirected from a file (read

@@ -43,7 +43,7 @@ Commands:
       in a window, or as a list when there is no display. QUERY terms, all of
       which must match: tag:NAME, tag:"NAME WITH BLANKS", notebook:NAME,
       intitle:WORD, plain words; a leading - negates a term.
-  --help, --version
+  --help, --version (-V)
 
 Without a command, opens the notes client's window, which does the same:
 create or choose an account, import ENEX files, see the notebooks and tags.
