@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Brindle's front door. `make test` and `make run` work on a fresh Debian 12 machine:
 # each installs what is missing, configures, builds and goes on.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process comparison of `brindle search --tags-file` with fzf's filter mode.
 # Generates 100,000 realistic tag names, then times, alternating in one run, Brindle
 # scoring three terms (report written) against fzf filtering the same file once per term.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings and sanitizers for Brindle's own targets. Third-party code (GoogleTest,
 # Google Benchmark) comes in as system headers and is never built with -Werror.
 

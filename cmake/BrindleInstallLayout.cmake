@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the program finds its installed pieces, for the program (src/app) and the window
 # (src/window) alike: InstallLayout.h. Installed, it lies in <libdir>/brindle/, the shipped help documents in
 # <datadir>/brindle/help/ and the tutorial (program data, not documentation: the window opens it) in

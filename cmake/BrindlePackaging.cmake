@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration, the system-wide App Paths file, and the Debian package (cpack -G DEB).
 # Included last from the top CMakeLists.txt, after every install rule.
 

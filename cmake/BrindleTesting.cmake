@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 include(GoogleTest)
 
 # brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...])

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures a whole ENEX import: generates a file of each size asked for (megabytes, default
 # 200) in a temporary folder, imports it into a fresh store with import_enex_driver under
 # /usr/bin/time, and prints the speed and the peak memory (maximum resident set size).

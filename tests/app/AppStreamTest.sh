@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AppStream metadata validates (without the network, which would fetch the screenshots), and
 # its newest release is the program's version, so that a new version cannot ship old metadata.
 # Usage: AppStreamTest.sh APPSTREAMCLI METAINFO VERSION

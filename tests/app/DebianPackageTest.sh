@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the build as "make package" does, into a temporary folder, and checks the package with
 # lintian: no error and no warning (the package's own overrides apply). Also checks what lintian
 # does not: the App Paths file is a configuration file naming the packaged notes client, the

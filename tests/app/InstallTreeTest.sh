@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks the installed tree: every piece in its
 # place and nothing written outside the prefix, the desktop entry valid and pointing at what is
 # installed, the App Paths file naming the installed notes client, and the installed program

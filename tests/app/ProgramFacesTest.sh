@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's two faces, run for real: a headless command loads no Qt library, the window
 # opens under the offscreen platform with the local notes client registered, fills the user's
 # help folder with the shipped documents and runs until it is told to end (SIGTERM), when it

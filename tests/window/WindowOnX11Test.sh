@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a real X server with a real window manager (Xvfb and openbox), as a desktop
 # shows it: the title the window system receives is exactly the window's own caption, and ten
 # restarts in a row keep the window's place and size exactly, never growing by the frame the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The demo as `make run` prepares it, through the real programs: the demo files are written,
 # the client registered, the account created and the notes imported; `brindle tags` then logs
 # in through App Paths and the client, and showNotes finds the notes of a tag with quotes.
