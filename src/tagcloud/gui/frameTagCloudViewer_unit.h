@@ -57,8 +57,8 @@ public:
     // those leave the viewer as it was. A later failure (a display width below 200, a blank
     // font name) leaves it empty.
     void loadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
-    // The tags in black Arial. Part of the viewer's specified operations; Brindle itself loads
-    // tag views, and only tests call this one.
+    // The tags in black Arial. Kept as one of the viewer's designed operations; Brindle itself
+    // loads tag views, and only tests call this one.
     void loadTagCloudViewer(const TDynamicStringArray& tags, std::int32_t width, std::int32_t height);
     // Shows what a search found, however many tag views that is; the caller then sets
     // setIsTagCloudLoaded(true) as after a load.
@@ -85,7 +85,7 @@ public:
     // Whether the pointer is over the control, its right and bottom edges excluded.
     static bool IsMouseOverControl(const QWidget* control);
     void resizeSphere();
-    // Specified for the frame's owner to call before it frees the frame; the viewer holds nothing
+    // Designed for the frame's owner to call before it frees the frame; the viewer holds nothing
     // that needs it, and Brindle does not call it.
     void cleanUp() { }
 
