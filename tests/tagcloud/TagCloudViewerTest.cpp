@@ -606,6 +606,44 @@ TEST_F(ViewerTest, EachFrameTurnsEveryElementTwiceByTheElapsedAngle)
     EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ALPHA");
 }
 
+// A cloud at rest or out of sight composes nothing, yet a hidden one turns and names its front
+// tag as a drawn one would, so that it comes back where it would be.
+TEST_F(ViewerTest, OnlyAPictureThatIsSeenAndChangesIsComposed)
+{
+    const std::vector<std::pair<const char*, std::function<void(QWidget&)>>> hidings{
+        {"another tab", [](QWidget& w) { w.hide(); }},
+        {"minimised", [](QWidget& w) { w.showMinimized(); }},
+    };
+    for (const auto& [name, hide] : hidings) {
+        SCOPED_TRACE(name);
+        load(views({"alpha", "beta"}));
+        place({{0.0L, 0.0L, -1.0L}, {0.0L, 0.0L, 1.0L}});
+        frame();
+        frame();
+        const std::uint64_t composed = viewer->getComposedFrames();
+        frame();
+        EXPECT_EQ(viewer->getComposedFrames(), composed) << "at rest";
+
+        hide(*viewer);
+        viewer->setAngularVelocityRightToLeft(10);
+        viewer->StatusBar1->clearMessage();
+        frame();
+        EXPECT_EQ(viewer->getComposedFrames(), composed) << "hidden";
+        const CVX_Vec3D p = element(0).getCurrentLoc3D();
+        const double radians = 6.0 * M_PI / 180.0;
+        EXPECT_NEAR(static_cast<double>(p.X), -std::sin(radians), 1e-12);
+        EXPECT_NEAR(static_cast<double>(p.Z), -std::cos(radians), 1e-12);
+        EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ALPHA");
+
+        viewer->showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->stopSphere();
+        frame();
+        EXPECT_EQ(viewer->getComposedFrames(), composed + 1) << "shown again";
+        EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
+    }
+}
+
 TEST_F(ViewerTest, TiesGoToTheLowestIndexAndDepthOrdersTheSort)
 {
     load(views({"a", "b", "c"}));

@@ -138,6 +138,7 @@ void TCloudCompositor::endFrame(const QRect& highlightBox)
     m_highlightBox = highlightBox;
     m_workspaceUnknown = false;
     m_hasFrame = true;
+    ++m_composedFrames;
 }
 
 void TCloudCompositor::forgetFrame()

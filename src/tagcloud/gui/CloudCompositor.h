@@ -51,6 +51,8 @@ public:
     // No frame to show any more (the elements went).
     void forgetFrame();
     bool hasFrame() const { return m_hasFrame; }
+    // How many frames were composed to their end: what an idle cloud must not raise.
+    std::uint64_t composedFrames() const { return m_composedFrames; }
 
     // The last frame at the display's size, its box drawn.
     void scaleTo(const QSize& displaySize);
@@ -72,6 +74,7 @@ private:
     // The whole workspace is cleared until a frame has been composed to its end.
     bool m_workspaceUnknown = true;
     bool m_hasFrame = false;
+    std::uint64_t m_composedFrames = 0;
     QRect m_highlightBox;
 };
 

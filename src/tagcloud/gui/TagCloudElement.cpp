@@ -69,11 +69,27 @@ int pixelSizeForCellHeight(const QString& face, std::int32_t cellHeight)
     return size;
 }
 
-QFont cellHeightFont(const QString& face, std::int32_t cellHeight)
+// A font and its metrics at one cell height of one face.
+struct TCellHeightFont
 {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Every element of a turning cloud changes its height with its depth on every frame. A QFont
+// that is let go takes its loaded face with it, and loading a face again (a fontconfig match)
+// costs more than drawing the whole frame; the fonts met are kept, with their metrics, so that
+// each stays loaded. The heights a cloud uses are few (a few dozen per face). GUI thread only.
+const TCellHeightFont& cellHeightFont(const QString& face, std::int32_t cellHeight)
+{
+    static std::map<std::pair<QString, std::int32_t>, TCellHeightFont> cache;
+    const auto key = std::make_pair(face, cellHeight);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
     QFont font(face);
     font.setPixelSize(pixelSizeForCellHeight(face, cellHeight));
-    return font;
+    const QFontMetrics metrics(font);
+    return cache.emplace(key, TCellHeightFont{font, metrics}).first->second;
 }
 
 // A character is a whole code point: dropping half of a surrogate pair (or of a UTF-8
@@ -363,8 +379,9 @@ void TTagCloudElement_text::setCanvasFont(const QString& face, std::int32_t cell
         return;
     canvasFace = face;
     canvasCellHeight = cellHeight;
-    canvasFont = cellHeightFont(face, cellHeight);
-    canvasMetrics.emplace(canvasFont);
+    const TCellHeightFont& loaded = cellHeightFont(face, cellHeight);
+    canvasFont = loaded.font;
+    canvasMetrics.emplace(loaded.metrics);
 }
 
 std::int32_t TTagCloudElement_text::textWidth(const QString& text) const

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
@@ -265,6 +266,7 @@ void TframeTagCloudViewer::startAnimation()
 
 void TframeTagCloudViewer::releaseElements()
 {
+    m_picturedPlaces.clear();
     // Whatever the display said while it had nothing to show gives way to what is loaded.
     imgDisplay->setPlaceholderText(QString());
     sortList.clear();
@@ -298,6 +300,7 @@ std::int32_t TframeTagCloudViewer::calcSphereWidth(std::int32_t w)
 
 void TframeTagCloudViewer::resizeSphere()
 {
+    m_picturedPlaces.clear();
     resizePicture();
     if (tagCloudElements.size() >= 2)
         sphereWidth = calcSphereWidth(kWorkspaceSize);
@@ -360,6 +363,7 @@ bool TframeTagCloudViewer::IsMouseOverControl(const QWidget* control)
 void TframeTagCloudViewer::setFullRedraw(bool value)
 {
     m_compositor.setFullRedraw(value);
+    m_picturedPlaces.clear();
     for (auto* element : sortList)
         static_cast<TTagCloudElement_text*>(element)->setFullRedraw(value);
 }
@@ -546,11 +550,13 @@ TProjectionArea TframeTagCloudViewer::projectionArea() const
     return m_compositor.projectionArea(sphereWidth);
 }
 
+// Every tick turns the sphere and names the front tag, shown or not, so that a hidden sphere
+// comes back where it would be. Only a picture that someone can see and that would differ from
+// the last one is composed: a hidden or resting cloud costs next to nothing.
 void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
 {
-    const TProjectionArea area = projectionArea();
-    m_compositor.beginFrame();
     if (tagCloudElements.empty()) {
+        m_compositor.beginFrame();
         m_compositor.endFrame(QRect());
         return;
     }
@@ -562,19 +568,59 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
         element->updateVectorPosition(dX, dY);
     std::sort(sortList.begin(), sortList.end(),
               [](const TTagCloudElement* a, const TTagCloudElement* b) { return compareByZOrder(a, b) < 0; });
-    m_compositor.drawElements(area, sortList, dX, dY);
+
+    const TProjectionArea area = projectionArea();
+    const bool draw = isShownOnScreen() && !pictureShowsCurrentPlaces();
+    if (draw) {
+        m_compositor.beginFrame();
+        m_compositor.drawElements(area, sortList, dX, dY);
+    } else {
+        // Drawing turns each element once more.
+        for (const auto& element : tagCloudElements)
+            element->updateVectorPosition(dX, dY);
+    }
 
     long double angle = 0.0L;
     const std::int32_t index = indexOfFrontMostVector(angle);
     if (index < 0)
         throw EBrindleError("TForm1.updateTagCloud", "The index of the closest tag cloud element was negative.");
     auto* front = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
-    m_compositor.endFrame(front && highlightMaxAngle >= std::fabs(angle)
-                              ? front->getHighlightBox(m_compositor.workspace().size(), area)
-                              : QRect());
-    renderSphere();
+    if (draw) {
+        m_compositor.endFrame(front && highlightMaxAngle >= std::fabs(angle)
+                                  ? front->getHighlightBox(m_compositor.workspace().size(), area)
+                                  : QRect());
+        renderSphere();
+        recordPicturedPlaces();
+    }
     if (front)
         showSelectedTag(*front);
+}
+
+// Hidden behind another tab, minimised, or (where the window system tells) fully covered.
+bool TframeTagCloudViewer::isShownOnScreen() const
+{
+    if (!imgDisplay->isVisible() || window()->isMinimized())
+        return false;
+    const QWindow* handle = window()->windowHandle();
+    return !handle || handle->isExposed();
+}
+
+bool TframeTagCloudViewer::pictureShowsCurrentPlaces() const
+{
+    if (!m_compositor.hasFrame() || m_picturedPlaces.size() != tagCloudElements.size())
+        return false;
+    for (std::size_t i = 0; i < tagCloudElements.size(); ++i) {
+        if (!(tagCloudElements[i]->getCurrentLoc3D() == m_picturedPlaces[i]))
+            return false;
+    }
+    return true;
+}
+
+void TframeTagCloudViewer::recordPicturedPlaces()
+{
+    m_picturedPlaces.clear();
+    for (const auto& element : tagCloudElements)
+        m_picturedPlaces.push_back(element->getCurrentLoc3D());
 }
 
 std::int32_t TframeTagCloudViewer::compareByZOrder(const TTagCloudElement* a, const TTagCloudElement* b)

@@ -127,6 +127,7 @@ public:
     const QImage& getPreRenderBitmap() const { return m_compositor.display(); }
     // The front tag's box in the last frame, in workspace pixels; empty when it was not boxed.
     const QRect& getHighlightBox() const { return m_compositor.highlightBox(); }
+    std::uint64_t getComposedFrames() const { return m_compositor.composedFrames(); }
     // The workspace pixels drawn since the last clear: all the next frame clears.
     const QRegion& getDrawnRegion() const { return m_compositor.drawnRegion(); }
     TTagCloudElement_text& getWidestTag();
@@ -169,6 +170,9 @@ private:
     void followDisplaySize();
     void scaleWorkspace();
     void composeFrame(long double dX, long double dY);
+    bool isShownOnScreen() const;
+    bool pictureShowsCurrentPlaces() const;
+    void recordPicturedPlaces();
     void renderSphere();
     void postRefreshMessage();
     void repaintSphere();
@@ -184,6 +188,9 @@ private:
     // The workspace and the picture at the display's size.
     TCloudCompositor m_compositor;
     std::int32_t sphereWidth = 0;
+    // Where the elements stood in the last composed picture (cleared when anything else it
+    // shows changes): a tick that finds them there has nothing new to show.
+    std::vector<CVX_Vec3D> m_picturedPlaces;
     long double angularVelocityX = 0.0L;
     long double angularVelocityY = 0.0L;
     TDateTime lastUpdateTime = 0.0;
