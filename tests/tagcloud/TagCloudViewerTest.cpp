@@ -109,27 +109,35 @@ class ViewerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        viewer = std::make_unique<TframeTagCloudViewer>();
-        viewer->setClock([this] {
-            if (onClock)
-                onClock();
-            return now;
-        });
-        viewer->setPointSeed(7);
-        viewer->setIsFakeCursorShowing(false);
-        viewer->move(0, 0);
-        viewer->resize(1000, 500);
-        viewer->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
-        setDisplaySize(kDisplayWidth, kDisplayHeight);
+        viewer = makeViewer();
         // Keep the pointer off the display unless a test puts it there.
         QCursor::setPos(5000, 5000);
     }
 
-    void setDisplaySize(int width, int height)
+    std::unique_ptr<TframeTagCloudViewer> makeViewer()
     {
-        TImageDisplay* display = viewer->imgDisplay;
-        viewer->resize(viewer->width() + width - display->width(), viewer->height() + height - display->height());
+        auto made = std::make_unique<TframeTagCloudViewer>();
+        made->setClock([this] {
+            if (onClock)
+                onClock();
+            return now;
+        });
+        made->setPointSeed(7);
+        made->setIsFakeCursorShowing(false);
+        made->move(0, 0);
+        made->resize(1000, 500);
+        made->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+        setDisplaySize(*made, kDisplayWidth, kDisplayHeight);
+        return made;
+    }
+
+    void setDisplaySize(int width, int height) { setDisplaySize(*viewer, width, height); }
+
+    static void setDisplaySize(TframeTagCloudViewer& frame, int width, int height)
+    {
+        TImageDisplay* display = frame.imgDisplay;
+        frame.resize(frame.width() + width - display->width(), frame.height() + height - display->height());
         QCoreApplication::processEvents();
         ASSERT_EQ(display->size(), QSize(width, height));
     }
@@ -778,6 +786,25 @@ TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
                      frame();
                  }).empty());
     onClock = nullptr;
+}
+
+// A frame scales again only the pixels that changed since the last; the picture is the one a
+// whole scaling of the same frame gives (a resize makes one), box included.
+TEST_F(ViewerTest, AFrameScaledInPartsShowsWhatAWholeScalingShows)
+{
+    load(manyViews(50));
+    const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, 0}, {6, -6}};
+    frame();
+    for (int i = 0; i < 16; ++i) {
+        viewer->setAngularVelocityBidirectionalX(velocities[static_cast<std::size_t>(i / 4)].first);
+        viewer->setAngularVelocityBidirectionalY(velocities[static_cast<std::size_t>(i / 4)].second);
+        frame(50 + i);
+        const QImage inParts = viewer->imgDisplay->picture();
+        setDisplaySize(kDisplayWidth + 1, kDisplayHeight);
+        setDisplaySize(kDisplayWidth, kDisplayHeight);
+        ASSERT_EQ(inParts, viewer->imgDisplay->picture()) << "frame " << i;
+    }
+    EXPECT_FALSE(viewer->getHighlightBox().isEmpty());
 }
 
 // The whole frame as the user sees it, with a loaded sphere. Saved as a PNG when

@@ -16,24 +16,39 @@ namespace {
 constexpr int kCenterMarkerHalf = 10;
 constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
 
-// Nearest-neighbour scaling of the whole source onto the whole destination, each destination
-// pixel taking the source pixel under its center: fast, and without holes when shrinking.
-void draftResample(const QImage& source, QImage& destination)
+// Which source pixel each destination pixel takes along one axis: the one under its center.
+std::vector<int> nearestSamples(int from, int to)
 {
-    const int dw = destination.width();
-    const int dh = destination.height();
-    if (dw <= 0 || dh <= 0)
-        return;
-    const auto sample = [](int i, int from, int to) { return static_cast<int>((2LL * i + 1) * from / (2LL * to)); };
-    std::vector<int> columns(static_cast<std::size_t>(dw));
-    for (int x = 0; x < dw; ++x)
-        columns[static_cast<std::size_t>(x)] = sample(x, source.width(), dw);
-    for (int y = 0; y < dh; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sample(y, source.height(), dh)));
+    std::vector<int> samples(static_cast<std::size_t>(std::max(to, 0)));
+    for (int i = 0; i < to; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<int>((2LL * i + 1) * from / (2LL * to));
+    return samples;
+}
+
+// Nearest-neighbour scaling of the source onto the destination's pixels in `area`: fast, and
+// without holes when shrinking.
+void draftResample(const QImage& source, QImage& destination, const std::vector<int>& columns,
+                   const std::vector<int>& rows, const QRect& area)
+{
+    const QRect inside = area & destination.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(rows[static_cast<std::size_t>(y)]));
         auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y));
-        for (int x = 0; x < dw; ++x)
+        for (int x = inside.left(); x <= inside.right(); ++x)
             to[x] = from[columns[static_cast<std::size_t>(x)]];
     }
+}
+
+// The destination pixels that may take a pixel of `rect` of the source: one more on each side
+// than the scale says, since taking a pixel again costs nothing but missing one leaves a stain.
+QRect destinationCovering(const QRect& rect, const QSize& from, const QSize& to)
+{
+    const auto scaled
+        = [](int value, int f, int t) { return static_cast<int>(static_cast<std::int64_t>(value) * t / f); };
+    return QRect(
+        QPoint(scaled(rect.left(), from.width(), to.width()) - 1, scaled(rect.top(), from.height(), to.height()) - 1),
+        QPoint(scaled(rect.right() + 1, from.width(), to.width()) + 1,
+               scaled(rect.bottom() + 1, from.height(), to.height()) + 1));
 }
 
 // Paints an element in another colour for one draw and gives its own back, also on failure.
@@ -94,9 +109,11 @@ void TCloudCompositor::beginFrame()
     QPainter painter(&m_workspace);
     if (m_fullRedraw || m_workspaceUnknown) {
         painter.fillRect(m_workspace.rect(), Qt::white);
+        m_displayCurrent = false;
     } else {
         for (const QRect& rect : m_drawnRegion)
             painter.fillRect(rect, Qt::white);
+        m_changedRegion += m_drawnRegion;
     }
     m_drawnRegion = QRegion();
     // Whatever this frame draws is unknown until it has drawn it all.
@@ -135,6 +152,7 @@ void TCloudCompositor::drawElements(const TProjectionArea& area, const std::vect
 
 void TCloudCompositor::endFrame(const QRect& highlightBox)
 {
+    m_changedRegion += m_drawnRegion;
     m_highlightBox = highlightBox;
     m_workspaceUnknown = false;
     m_hasFrame = true;
@@ -147,20 +165,35 @@ void TCloudCompositor::forgetFrame()
     m_highlightBox = QRect();
 }
 
+// Only what changed since the picture was last scaled is scaled again: the pixels this frame
+// cleared and drew, and the old box. The rest of a cloud is white in both.
 void TCloudCompositor::scaleTo(const QSize& displaySize)
 {
-    if (m_display.size() != displaySize)
+    if (m_display.size() != displaySize) {
         m_display = QImage(displaySize, QImage::Format_ARGB32_Premultiplied);
-    draftResample(m_workspace, m_display);
-    drawHighlightBoxOnDisplay();
+        m_displayColumns = nearestSamples(m_workspace.width(), displaySize.width());
+        m_displayRows = nearestSamples(m_workspace.height(), displaySize.height());
+        m_displayCurrent = false;
+    }
+    if (!m_displayCurrent || m_fullRedraw || m_changedRegion.isEmpty()) {
+        draftResample(m_workspace, m_display, m_displayColumns, m_displayRows, m_display.rect());
+    } else {
+        for (const QRect& rect : m_changedRegion)
+            draftResample(m_workspace, m_display, m_displayColumns, m_displayRows,
+                          destinationCovering(rect, m_workspace.size(), m_display.size()));
+        draftResample(m_workspace, m_display, m_displayColumns, m_displayRows, m_displayedBox);
+    }
+    m_changedRegion = QRegion();
+    m_displayedBox = drawHighlightBoxOnDisplay();
+    m_displayCurrent = true;
 }
 
 // The box's edges fall where the scaling puts the workspace's pixels; its dots are one display
 // pixel each.
-void TCloudCompositor::drawHighlightBoxOnDisplay()
+QRect TCloudCompositor::drawHighlightBoxOnDisplay()
 {
     if (m_highlightBox.isEmpty() || m_display.isNull())
-        return;
+        return QRect();
     const auto scaled = [](int value, int from, int to) {
         return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * to / from);
     };
@@ -173,6 +206,7 @@ void TCloudCompositor::drawHighlightBoxOnDisplay()
     const std::int32_t right = std::max(scaled(m_highlightBox.right() + 1, sw, dw), left + 1);
     const std::int32_t bottom = std::max(scaled(m_highlightBox.bottom() + 1, sh, dh), top + 1);
     drawFocusRect(m_display, left, top, right, bottom);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace brindle

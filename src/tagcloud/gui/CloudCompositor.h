@@ -65,7 +65,8 @@ public:
 
 private:
     void drawCenterMarker(const TProjectionArea& area);
-    void drawHighlightBoxOnDisplay();
+    // The box's outline on the display (empty when there is none).
+    QRect drawHighlightBoxOnDisplay();
 
     QImage m_workspace;
     QImage m_display;
@@ -76,6 +77,13 @@ private:
     bool m_hasFrame = false;
     std::uint64_t m_composedFrames = 0;
     QRect m_highlightBox;
+    // The display's picture: which workspace pixel each column and row takes, whether it shows
+    // the last scaled frame, the workspace pixels changed since, and where its box is.
+    std::vector<int> m_displayColumns;
+    std::vector<int> m_displayRows;
+    bool m_displayCurrent = false;
+    QRegion m_changedRegion;
+    QRect m_displayedBox;
 };
 
 } // namespace brindle

@@ -325,6 +325,9 @@ void TTagCloudElement_text::renderText()
 {
     const QRect used
         = fullRedraw ? textBitmap.rect() : QRect(drawnArea.Left, drawnArea.Top, drawnArea.Width, drawnArea.Height);
+    TRenderedText wanted{canvasFace, canvasCellHeight, fontColor, qDisplayText, used};
+    if (renderedText == wanted)
+        return;
     QPainter painter(&textBitmap);
     // The area is white, so the text already has the opaque white background it is blended
     // with.
@@ -332,6 +335,7 @@ void TTagCloudElement_text::renderText()
     painter.setFont(canvasFont);
     painter.setPen(toQColor(fontColor));
     painter.drawText(0, canvasMetrics->ascent(), qDisplayText);
+    renderedText = std::move(wanted);
 }
 
 // Source-over with one constant alpha for the whole rectangle, white background included, so a

@@ -141,6 +141,18 @@ private:
     std::int32_t canvasCellHeight = 0;
     QFont canvasFont;
     std::optional<QFontMetrics> canvasMetrics;
+    // What the text bitmap holds: a draw that would render the same again leaves it as it is
+    // (a turning element keeps its height for several frames).
+    struct TRenderedText
+    {
+        QString face;
+        std::int32_t cellHeight = 0;
+        TColor colour = clBlack;
+        QString text;
+        QRect area;
+        bool operator==(const TRenderedText&) const = default;
+    };
+    std::optional<TRenderedText> renderedText;
     // getTextOutWidth's answers by cell height, for one face and display text.
     mutable std::unordered_map<std::int32_t, std::int32_t> displayWidths;
     mutable QString displayWidthsFace;
