@@ -2,7 +2,14 @@
 #include <csignal>
 #include <iostream>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/WindowModule.h"
 #include "cli/CommandLineInterface.h"
@@ -16,9 +23,21 @@ namespace {
 // again, saves a measurable part of a run on virtual machines, where a fresh page is costly.
 void keepFreedMemory()
 {
+#ifdef __GLIBC__
     constexpr int kLargestHeapBlock = 32 << 20; // the most glibc allows
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, kLargestHeapBlock);
+#endif
+}
+
+// The rows and messages are written as they are, LF line ends included, as on Linux: Windows
+// would otherwise turn each LF of the standard streams into CR LF.
+void writeStandardStreamsAsBytes()
+{
+#ifdef _WIN32
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
 }
 
 } // namespace
@@ -26,9 +45,12 @@ void keepFreedMemory()
 int main(int argc, char** argv)
 {
     keepFreedMemory();
+    writeStandardStreamsAsBytes();
     // Past a file-size limit the system would end the process without a word; ignored, the
     // write fails instead and its error names the file.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     brindle::setCommandLineArguments(argc, argv);
     if (argc <= 1) {
         try {
