@@ -13,8 +13,8 @@ std::string readMachineDefaultValue(const std::string& keyPath)
 {
     const std::u16string key = StringToWideString(keyPath, kCodePageAnsi);
     const auto read = [&](void* data, DWORD* size) {
-        return RegGetValueW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), nullptr,
-                            RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, data, size);
+        return RegGetValueW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), nullptr, RRF_RT_REG_SZ,
+                            nullptr, data, size);
     };
     LSTATUS status;
     std::u16string value;
