@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../comserver/TestAccount.h"
+#include "comserver/TestAccount.h"
 #include "WindowsTestEnvironment.h"
 #include "evernote/Evernote.h"
 
