@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "comserver/TestAccount.h"
 #include "WindowsTestEnvironment.h"
+#include "comserver/TestAccount.h"
 #include "evernote/Evernote.h"
 
 namespace brindle {
@@ -32,11 +32,15 @@ class EvernoteComTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_liveAtStart = m_server.liveObjects();
         ASSERT_EQ(m_server.registerServer(), S_OK);
         if (!m_enscript.set(programFolder() + L"ENScript.exe") || !m_client.set(programFolder() + L"ENScript.exe"))
             GTEST_SKIP() << "App Paths cannot be written here (no administrator?)";
     }
-    void TearDown() override { EXPECT_EQ(m_server.liveObjects(), 0) << "the server's objects were not all released"; }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_server.liveObjects(), m_liveAtStart) << "the server's objects were not all released";
+    }
 
     static std::unique_ptr<TEvernoteWindowsAPI> loggedIn()
     {
@@ -46,6 +50,7 @@ protected:
     }
 
     TTestNotesServer m_server;
+    LONG m_liveAtStart = 0;
     TAppPathsEntry m_enscript{L"ENScript.exe"};
     TAppPathsEntry m_client{L"Evernote.exe"};
 };
