@@ -14,20 +14,36 @@ endif()
 # start (RELRO, BIND_NOW), and the glibc checks of _FORTIFY_SOURCE, which need the optimizer
 # and would only duplicate AddressSanitizer's checks in a sanitizer build.
 add_compile_options(-fstack-protector-strong)
-add_link_options(LINKER:-z,relro LINKER:-z,now)
+if(UNIX)
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
 if(NOT BRINDLE_SANITIZE)
-    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    if(UNIX)
+        add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    endif()
 endif()
 
 # Link only the shared libraries a program really calls: SimpleIni's package asks for ICU,
 # which the byte-string INI files never use, and loading it would slow every start.
 add_link_options(LINKER:--as-needed)
 
+# Windows: one self-contained brindle.exe, with the C++ runtime and the threads library linked
+# in, so that no DLL of the compiler's has to lie beside it.
+# The stack protector's runtime (libssp) comes with the compiler there and is linked in too.
+if(WIN32)
+    add_link_options(-static -fstack-protector-strong)
+endif()
+
 # Applies the project's warning set to one of our own targets.
 function(brindle_set_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
         -Wshadow -Wconversion -Wsign-conversion)
+    # MinGW's GCC 12 warns of overlapping copies deep inside std::string that cannot happen
+    # (a known false positive of its optimizer).
+    if(WIN32)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(BRINDLE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -9,7 +9,7 @@ include(GoogleTest)
 # for tests that draw).
 function(brindle_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
-    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    add_executable(${ARG_NAME} ${ARG_SOURCES} ${BRINDLE_VERSION_RESOURCE})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}"

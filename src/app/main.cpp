@@ -2,7 +2,9 @@
 #include <csignal>
 #include <iostream>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include "app/WindowModule.h"
 #include "cli/CommandLineInterface.h"
@@ -16,9 +18,11 @@ namespace {
 // again, saves a measurable part of a run on virtual machines, where a fresh page is costly.
 void keepFreedMemory()
 {
+#ifdef __GLIBC__
     constexpr int kLargestHeapBlock = 32 << 20; // the most glibc allows
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, kLargestHeapBlock);
+#endif
 }
 
 } // namespace
@@ -28,7 +32,9 @@ int main(int argc, char** argv)
     keepFreedMemory();
     // Past a file-size limit the system would end the process without a word; ignored, the
     // write fails instead and its error names the file.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     brindle::setCommandLineArguments(argc, argv);
     if (argc <= 1) {
         try {

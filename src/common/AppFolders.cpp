@@ -9,8 +9,8 @@ namespace {
 
 std::string withTrailingSlash(std::string folder)
 {
-    if (folder.empty() || folder.back() != '/')
-        folder.push_back('/');
+    if (folder.empty() || !platform::isFolderSeparator(folder.back()))
+        folder.push_back(platform::kFolderSeparator);
     return folder;
 }
 
@@ -63,7 +63,7 @@ std::string GetAppDataRootFolder()
 std::string GetBaseDirectory(std::string_view subfolder)
 {
     if (subfolder.empty())
-        return GetAppDataRootFolder() + getExePrimaryFileNameOnly() + '/';
+        return GetAppDataRootFolder() + getExePrimaryFileNameOnly() + platform::kFolderSeparator;
     return GetAppDataRootFolder() + withTrailingSlash(std::string(subfolder));
 }
 
@@ -71,9 +71,9 @@ std::string getAppDataDir_local(std::string_view name, std::string_view subfolde
 {
     std::string folder = GetAppDataRootFolder();
     folder += subfolder.empty() ? getExePrimaryFileNameOnly() : std::string(subfolder);
-    folder += '/';
+    folder += platform::kFolderSeparator;
     if (!name.empty())
-        folder += std::string(name) + '/';
+        folder += std::string(name) + platform::kFolderSeparator;
     return folder;
 }
 

@@ -7,9 +7,14 @@
 namespace brindle {
 
 // The per-user folder tree: <application-data folder><maker folder><primary name>/. Every
-// routine that returns a folder returns it with a trailing '/'. None of them creates folders.
+// routine that returns a folder returns it with a trailing separator ('/', on Windows '\\').
+// None of them creates folders.
 
+#ifdef _WIN32
+inline constexpr std::string_view kMakerFolder = "CorvanexInc\\";
+#else
 inline constexpr std::string_view kMakerFolder = "CorvanexInc/";
+#endif
 
 // Full path of the running executable.
 std::string GetModulePathName();

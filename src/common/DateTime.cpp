@@ -8,6 +8,7 @@
 
 #include "common/BrindleError.h"
 #include "common/CheckedMath.h"
+#include "common/PosixOnWindows.h"
 
 namespace brindle {
 
@@ -15,6 +16,18 @@ namespace {
 
 constexpr double kUnixEpochDays = 25569.0; // 1 January 1970 in days since 30 December 1899
 constexpr double kSecondsPerDay = 24.0 * 60.0 * 60.0;
+
+// Seconds east of UTC in `local`, the local time of `seconds`.
+double localOffsetSeconds(const std::tm& local, std::time_t seconds)
+{
+#ifdef _WIN32
+    std::tm copy = local;
+    return static_cast<double>(::_mkgmtime(&copy) - seconds);
+#else
+    static_cast<void>(seconds);
+    return static_cast<double>(local.tm_gmtoff);
+#endif
+}
 
 } // namespace
 
@@ -26,7 +39,7 @@ TDateTime nowDateTime()
     if (localtime_r(&seconds, &local) == nullptr)
         throw EBrindleError("nowDateTime", "The local time is not available.");
     const auto fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-    const double localSeconds = static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff) + fraction;
+    const double localSeconds = static_cast<double>(seconds) + localOffsetSeconds(local, seconds) + fraction;
     return kUnixEpochDays + localSeconds / kSecondsPerDay;
 }
 

@@ -11,12 +11,23 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "common/PosixOnWindows.h"
+
 #include "common/BrindleError.h"
 #include "common/SystemError.h"
 
 namespace brindle {
 
 namespace {
+
+int renameFile(const char* from, const char* to)
+{
+#ifdef _WIN32
+    return renameReplacing(from, to);
+#else
+    return ::rename(from, to);
+#endif
+}
 
 [[noreturn]] void raiseFileError(std::string_view routine, std::string_view action, const std::string& path, int errnum)
 {
@@ -94,7 +105,7 @@ bool isStaleOwnFile(const std::string& path)
     struct stat info = {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return false;
-    return info.st_mtim.tv_sec < std::time(nullptr) - kStaleTemporaryMinutes * 60;
+    return info.st_mtime < std::time(nullptr) - kStaleTemporaryMinutes * 60;
 }
 
 } // namespace
@@ -158,7 +169,8 @@ void TFileWriter::writeThrough(std::string_view text)
 int writeFully(int fd, std::string_view text)
 {
     while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
+        const ssize_t written
+            = ::write(fd, text.data(), static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30)));
         if (written >= 0)
             text.remove_prefix(static_cast<std::size_t>(written));
         else if (errno != EINTR)
@@ -188,7 +200,7 @@ void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::s
     removeStaleTemporaries(target);
     std::string temporary;
     int errnum = writeOwnerOnlyTemporary(target, text, temporary);
-    if (errnum == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (errnum == 0 && renameFile(temporary.c_str(), target.c_str()) != 0) {
         errnum = errno;
         ::unlink(temporary.c_str());
     }
@@ -205,7 +217,7 @@ void removeStaleTemporaries(const std::string& path)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (isTemporaryName(name, prefix) && isStaleOwnFile(entry.path().string()))
-            ::unlink(entry.path().c_str());
+            ::unlink(entry.path().string().c_str());
     }
 }
 

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <new>
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/PosixOnWindows.h"
 #include "common/Prefault.h"
 #include "common/SystemError.h"
 
@@ -29,9 +32,14 @@ constexpr int kReadAttempts = 5;
 // bytes read are the file as it stood.
 bool isUnchanged(const struct stat& before, const struct stat& after)
 {
+#ifdef _WIN32
+    // Windows gives the times in whole seconds.
+    return before.st_size == after.st_size && before.st_mtime == after.st_mtime && before.st_ctime == after.st_ctime;
+#else
     return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec
         && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec
         && before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+#endif
 }
 
 // Reads from `offset` until `size` bytes are in or the file ends; the count read, or -1.

@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <iostream>
+#ifndef _WIN32
 #include <termios.h>
+#endif
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/PosixOnWindows.h"
 
 namespace brindle {
 

@@ -6,6 +6,22 @@
 // What the folder routines need from the platform, one implementation per platform.
 namespace brindle::platform {
 
+// The separator the folder routines put between folders and after a folder: the backslash on
+// Windows, where a slash also ends a folder the caller wrote.
+#ifdef _WIN32
+inline constexpr char kFolderSeparator = '\\';
+constexpr bool isFolderSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+#else
+inline constexpr char kFolderSeparator = '/';
+constexpr bool isFolderSeparator(char c)
+{
+    return c == '/';
+}
+#endif
+
 // Full path of the running executable.
 std::string modulePath();
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/SystemError.h"
 
-#include <string.h>
+#include <system_error>
 
 #include "common/BrindleError.h"
 
@@ -9,9 +9,7 @@ namespace brindle {
 
 std::string systemErrorText(int errnum)
 {
-    char buffer[256];
-    // The GNU strerror_r returns the text, which may or may not be in `buffer`.
-    return ::strerror_r(errnum, buffer, sizeof buffer);
+    return std::generic_category().message(errnum);
 }
 
 void raiseOSError(std::uint32_t code, std::string_view description)

@@ -2,10 +2,9 @@
 #include "common/TextHelpers.h"
 
 #include <algorithm>
-#include <locale.h>
-#include <wctype.h>
 
 #include "common/BrindleError.h"
+#include "common/CaseFolding.h"
 #include "common/CheckedMath.h"
 #include "common/Utf8.h"
 
@@ -18,21 +17,6 @@ char asciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The C.UTF-8 locale's case tables cover all of Unicode (é/É, σ/Σ ...); the plain "C" locale
-// folds ASCII only. Created once and kept for the life of the process.
-locale_t caseLocale()
-{
-    static const locale_t locale = [] {
-        const locale_t created = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-        if (created == locale_t{})
-            throw EBrindleError("caseLocale",
-                                "The locale C.UTF-8 is not installed; comparing texts without "
-                                "case needs it.");
-        return created;
-    }();
-    return locale;
-}
-
 // Simple (one to one) case folding to upper case, through lower case first so that the Kelvin
 // sign, the long s, final sigma and the like meet their plain letters; ASCII letters land on
 // A-Z as well. Foldings that change the length (ß against SS) are not made.
@@ -42,8 +26,7 @@ char32_t foldCase(char32_t c)
         return static_cast<char32_t>(asciiUpper(static_cast<char>(c)));
     if (c >= kInvalidByteBase)
         return c;
-    const locale_t locale = caseLocale();
-    return static_cast<char32_t>(towupper_l(towlower_l(static_cast<wint_t>(c), locale), locale));
+    return platformUpperOfLower(c);
 }
 
 std::vector<char32_t> foldedCodePoints(std::string_view text)

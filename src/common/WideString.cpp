@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include "common/BrindleError.h"
+#include "common/PosixOnWindows.h"
 #include "common/Utf8.h"
 
 namespace brindle {

@@ -11,6 +11,7 @@
 
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
 
 namespace brindle {

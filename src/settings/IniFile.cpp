@@ -5,12 +5,19 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <functional>
+
+#include <windows.h>
+#else
 #include <sys/file.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
 #include "common/TextHelpers.h"
 
@@ -80,6 +87,31 @@ std::string folderOf(const std::string& path)
 // Held while a writer reads, changes and replaces the file. Without it two writers could each
 // load the same old content and the second rename would drop the first writer's change. The
 // lock sits on the folder because the file itself is replaced by every write.
+#ifdef _WIN32
+// Windows locks no folder: a named mutex per folder (a hash of its name) stands for its lock.
+class TFolderLock
+{
+public:
+    TFolderLock(const std::string& folder, std::string_view routine)
+        : m_mutex(::CreateMutexA(nullptr, FALSE,
+                                 ("Local\\brindle-ini-" + std::to_string(std::hash<std::string>{}(folder))).c_str()))
+    {
+        if (m_mutex == nullptr || ::WaitForSingleObject(m_mutex, INFINITE) == WAIT_FAILED)
+            raiseOSError(::GetLastError(), std::string(routine) + ": cannot lock the folder \"" + folder + "\"");
+    }
+    ~TFolderLock()
+    {
+        ::ReleaseMutex(m_mutex);
+        ::CloseHandle(m_mutex);
+    }
+
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+#else
 class TFolderLock
 {
 public:
@@ -104,6 +136,7 @@ public:
 private:
     int m_fd;
 };
+#endif
 
 // The library stops reading at a zero byte, which no value holds; it is read as a line end
 // instead, so that a damaged line does not hide the lines after it, which the next write would

@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#ifndef _WIN32
 #include <sys/random.h>
+#endif
 #include <unistd.h>
 
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
@@ -187,7 +190,7 @@ std::optional<std::string> readLoginCipherKey(const std::string& keyFileName)
     char buffer[kLoginCipherKeyLength + 3];
     std::size_t size = 0;
     while (size < sizeof buffer) {
-        const ssize_t count = ::read(fd, buffer + size, sizeof buffer - size);
+        const ssize_t count = ::read(fd, buffer + size, static_cast<unsigned>(sizeof buffer - size));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
