@@ -5,8 +5,8 @@
 
 #include <objbase.h>
 
+#include "common/AppPathsRegistry.h"
 #include "common/WideString.h"
-#include "evernote/AppPathsRegistry_win.h"
 #include "evernote/ComAutomation_win.h"
 
 namespace brindle {
@@ -18,7 +18,7 @@ namespace {
 class TWindowsEvernotePlatform : public IEvernotePlatform
 {
 public:
-    std::string readAppPath(const std::string& keyPath) override { return readMachineDefaultValue(keyPath); }
+    std::string readAppPath(const std::string& keyPath) override { return readAppPathFromRegistry(keyPath); }
     bool fileExists(const std::string& path) override
     {
         const DWORD attributes
