@@ -6,6 +6,7 @@ BUILD_TEST    ?= build/test
 BUILD_RELEASE ?= build/release
 BUILD_BENCH   ?= build/bench
 BUILD_FUZZ    ?= build/fuzz
+BUILD_WINDOWS ?= build/windows
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
@@ -23,17 +24,35 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test run demo build release package bench fuzz format clean
+.PHONY: deps test test-windows run demo build release package bench fuzz format clean
 
 deps:
 	scripts/install-deps
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
-test: deps
-	cmake -S . -B $(BUILD_TEST) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+CONFIGURE_TEST = cmake -S . -B $(BUILD_TEST) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DBRINDLE_SANITIZE=ON -DBRINDLE_WERROR=ON
+test: deps
+	$(CONFIGURE_TEST)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+
+# The headless Windows program, cross-built with MinGW-w64 (PCRE2 and utf8proc cross-built once
+# into ~/.cache/brindle), and its tests under Wine in a prefix of its own inside the build folder.
+# The Windows program's search is compared with the Linux program's, built into $(BUILD_TEST).
+WINE_ENV = WINEPREFIX=$(abspath $(BUILD_WINDOWS))/wineprefix WINEDEBUG=-all
+test-windows:
+	scripts/install-deps --windows
+	set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
+	cmake -S . -B $(BUILD_WINDOWS) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_PREFIXES="$$prefix" \
+	    -DBRINDLE_LINUX_PROGRAM=$(abspath $(BUILD_TEST))/src/app/brindle
+	test -f $(BUILD_WINDOWS)/wineprefix/system.reg || { $(WINE_ENV) wineboot -i && $(WINE_ENV) wineserver -w; }
+	test -f $(BUILD_TEST)/build.ninja || $(CONFIGURE_TEST)
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle
+	$(WINE_ENV) cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \
+	    status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF

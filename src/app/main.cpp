@@ -5,6 +5,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/WindowModule.h"
 #include "cli/CommandLineInterface.h"
@@ -25,11 +30,22 @@ void keepFreedMemory()
 #endif
 }
 
+// The rows and messages are written as they are, LF line ends included, as on Linux: Windows
+// would otherwise turn each LF of the standard streams into CR LF.
+void writeStandardStreamsAsBytes()
+{
+#ifdef _WIN32
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     keepFreedMemory();
+    writeStandardStreamsAsBytes();
     // Past a file-size limit the system would end the process without a word; ignored, the
     // write fails instead and its error names the file.
 #ifdef SIGXFSZ

@@ -16,7 +16,8 @@ wchar_t mapped(wchar_t c, LPWSTR (*map)(LPWSTR))
 } // namespace
 
 // The system's tables cover the Basic Multilingual Plane, one UTF-16 unit at a time; the few
-// cased letters beyond it are left as they are.
+// cased letters beyond it are left as they are. Unlike C.UTF-8's, they leave the Kelvin sign and
+// the long s apart from K and S.
 char32_t platformUpperOfLower(char32_t c)
 {
     if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))

@@ -270,8 +270,12 @@ void TFileReplacement::commit()
 {
     if (m_temporary.empty())
         return;
+#ifdef _WIN32
+    const int replaced = -1; // Windows replaces no file that is open
+#else
     const int replaced = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+#endif
+    if (renameFile(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int errnum = errno;
         if (replaced >= 0)
             ::close(replaced);

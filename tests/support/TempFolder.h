@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <io.h>
+#endif
 #include <filesystem>
 #include <string>
 
@@ -16,7 +19,7 @@ public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "brindle-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (!makeUniqueFolder(pattern))
             throw EBrindleError("(TempFolder) Cannot create a temporary folder.");
         m_path = pattern;
     }
@@ -31,6 +34,24 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
+    static bool makeUniqueFolder(std::string& pattern)
+    {
+#ifdef _WIN32
+        // The C runtime has no mkdtemp: a unique name, then the folder, which must be new.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = pattern;
+            std::error_code error;
+            if (::_mktemp_s(name.data(), name.size() + 1) == 0 && std::filesystem::create_directory(name, error)) {
+                pattern = name;
+                return true;
+            }
+        }
+        return false;
+#else
+        return ::mkdtemp(pattern.data()) != nullptr;
+#endif
+    }
+
     std::string m_path;
 };
 
