@@ -34,8 +34,8 @@ protected:
     {
         m_liveAtStart = m_server.liveObjects();
         ASSERT_EQ(m_server.registerServer(), S_OK);
-        if (!m_enscript.set(programFolder() + L"ENScript.exe") || !m_client.set(programFolder() + L"ENScript.exe"))
-            GTEST_SKIP() << "App Paths cannot be written here (no administrator?)";
+        ASSERT_TRUE(m_enscript.set(programFolder() + L"ENScript.exe"));
+        ASSERT_TRUE(m_client.set(programFolder() + L"ENScript.exe"));
     }
     void TearDown() override
     {
@@ -51,6 +51,7 @@ protected:
 
     TTestNotesServer m_server;
     LONG m_liveAtStart = 0;
+    TPrivateMachineKey m_machine;
     TAppPathsEntry m_enscript{L"ENScript.exe"};
     TAppPathsEntry m_client{L"Evernote.exe"};
 };

@@ -55,6 +55,23 @@ LONG TTestNotesServer::liveObjects() const
     return serverFunction<LONG(WINAPI*)()>(m_module, "BrindleTestServerLiveObjects")();
 }
 
+TPrivateMachineKey::TPrivateMachineKey()
+    : m_path(L"Software\\Brindle tests\\Machine " + std::to_wstring(GetCurrentProcessId()))
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr)
+            != ERROR_SUCCESS
+        || RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_key) != ERROR_SUCCESS)
+        throw std::runtime_error("HKEY_LOCAL_MACHINE cannot be redirected to a key of the test's own");
+}
+
+TPrivateMachineKey::~TPrivateMachineKey()
+{
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegCloseKey(m_key);
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
+}
+
 TAppPathsEntry::TAppPathsEntry(std::wstring programName)
     : m_key(kAppPathsKey + std::move(programName))
 {

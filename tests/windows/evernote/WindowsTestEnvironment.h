@@ -6,8 +6,8 @@
 #include <string>
 
 // What the notes client access tests set up on Windows: the test notes server registered where
-// the client's object stands, App Paths entries, and the server's fault mode. Meant for a
-// private Wine prefix; writing App Paths needs an administrator on Windows itself.
+// the client's object stands, App Paths entries in a machine key of the test's own, and the
+// server's fault mode. Meant for a private Wine prefix.
 namespace brindle::testing {
 
 // This test program's folder, where the build puts the server and the stand-in tool.
@@ -28,6 +28,21 @@ public:
 
 private:
     HMODULE m_module;
+};
+
+// While it lives, HKEY_LOCAL_MACHINE in this process is a fresh key under the user's own, so
+// that App Paths entries are the test's alone: tests running beside it see the machine's.
+class TPrivateMachineKey
+{
+public:
+    TPrivateMachineKey();
+    ~TPrivateMachineKey();
+    TPrivateMachineKey(const TPrivateMachineKey&) = delete;
+    TPrivateMachineKey& operator=(const TPrivateMachineKey&) = delete;
+
+private:
+    std::wstring m_path;
+    HKEY m_key = nullptr;
 };
 
 // Sets the default value of an App Paths entry under HKEY_LOCAL_MACHINE, or removes the
