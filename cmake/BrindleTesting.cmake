@@ -1,20 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 include(GoogleTest)
 
-# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...])
+# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...] [LOCK resource])
 # Builds one GoogleTest executable and registers its tests with CTest. Tests run with a
 # private XDG_CONFIG_HOME so they never touch the developer's own settings, with system
 # configuration folders (XDG_CONFIG_DIRS) of their own so that an installed copy of the program
 # does not change what they find, and with any further environment given (QT_QPA_PLATFORM=offscreen
-# for tests that draw).
+# for tests that draw). Tests that change something the whole machine shares (a COM class's
+# registration) name it as their LOCK, and CTest runs no two of them at once.
 function(brindle_add_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${BRINDLE_VERSION_RESOURCE})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}"
         "XDG_CONFIG_DIRS=${CMAKE_CURRENT_BINARY_DIR}/xdg-dirs-${ARG_NAME}" ${ARG_ENV})
+    set(lock)
+    if(ARG_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_LOCK})
+    endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES ENVIRONMENT "${environment}"
+        PROPERTIES ENVIRONMENT "${environment}" ${lock}
         DISCOVERY_TIMEOUT 60)
 endfunction()
