@@ -89,6 +89,8 @@ bench: deps
 	$(BUILD_BENCH)/bench/localclient/bench_notes
 	bench/localclient/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
+	bench/window/window-search.sh $(BUILD_BENCH)
+	bench/window/window-cpu.sh $(BUILD_BENCH)
 
 # The fuzz targets, one after the other, with Clang's libFuzzer, ASan and UBSan. Each starts from
 # its seeds in fuzz/corpus/ (and its dictionary fuzz/<target>.dict, when it has one) and grows a

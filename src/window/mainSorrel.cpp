@@ -249,7 +249,12 @@ void TfrmMainSorrel::cmdSearchClick()
     // shown at once.
     ++m_activeSearchRuns;
     m_lastPump.reset();
-    withClosingStep([this] { m_searchRun.cmdSearchClick(searchRequest()); }, [this] { --m_activeSearchRuns; });
+    m_searchPhases.begin();
+    withClosingStep([this] { m_searchRun.cmdSearchClick(searchRequest()); },
+                    [this] {
+                        --m_activeSearchRuns;
+                        m_searchPhases.mark("search ended");
+                    });
 }
 
 TSearchRequest TfrmMainSorrel::searchRequest()
@@ -335,6 +340,7 @@ void TfrmMainSorrel::displayStatusMessage(const std::string& text, TColor color)
         m_statusText->setPalette(palette);
     }
     m_statusText->setText(toQString(text));
+    m_searchPhases.status(text);
 }
 
 // A search asks for a pump after every status, thousands of times a second on a large account,
@@ -367,6 +373,7 @@ void TfrmMainSorrel::turnOffSearchingIndicator()
 void TfrmMainSorrel::loadTagCloudViewer(const TDynamicTagViewArray& tagViews)
 {
     frameTagCloudViewer1->loadTagCloudViewer(tagViews, frameTagCloudViewer1->width(), frameTagCloudViewer1->height());
+    m_searchPhases.mark("cloud loaded");
 }
 
 void TfrmMainSorrel::showFewTagViews(const TDynamicTagViewArray& tagViews)
@@ -397,6 +404,7 @@ void TfrmMainSorrel::showRankedList(const TDynamicScoreRecArray& sortedScores)
         [&] { m_listModel->endUpdate(); });
     m_listSortColumn = -1;
     listTags->header()->setSortIndicatorShown(false);
+    m_searchPhases.mark("list filled");
     if (sortedScores.empty())
         return;
     const QModelIndex first = m_listModel->index(0, TRankedListModel::scoreColumn);

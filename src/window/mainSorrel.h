@@ -16,6 +16,7 @@
 #include "common/gui/Frame.h"
 #include "searchrun/SearchRun.h"
 #include "settings/SettingsStore.h"
+#include "window/SearchPhaseLog.h"
 
 class QCloseEvent;
 class QFrame;
@@ -180,6 +181,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastPump;
     // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
     int m_activeSearchRuns = 0;
+    TSearchPhaseLog m_searchPhases;
     // The column and order the rows were last sorted by; none while they are in ranking order.
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
