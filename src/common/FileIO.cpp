@@ -14,6 +14,7 @@
 #include "common/PosixOnWindows.h"
 
 #include "common/BrindleError.h"
+#include "common/PlatformFolders.h"
 #include "common/SystemError.h"
 
 namespace brindle {
@@ -106,6 +107,17 @@ bool isStaleOwnFile(const std::string& path)
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     return info.st_mtime < std::time(nullptr) - kStaleTemporaryMinutes * 60;
+}
+
+// A Windows drive ("C:") is there to begin with and cannot be made.
+bool isDriveOnly(const std::string& part)
+{
+#ifdef _WIN32
+    return part.size() == 2 && part[1] == ':';
+#else
+    (void)part;
+    return false;
+#endif
 }
 
 } // namespace
@@ -223,10 +235,11 @@ void removeStaleTemporaries(const std::string& path)
 
 int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
 {
-    // Every prefix ending before a '/' is a folder to make, then the whole path.
-    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+    // Every prefix ending before a separator is a folder to make, then the whole path.
+    const std::string_view separators = platform::kFolderSeparators;
+    for (std::size_t at = folder.find_first_of(separators, 1);; at = folder.find_first_of(separators, at + 1)) {
         const std::string part = folder.substr(0, at);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
+        if (!part.empty() && !isDriveOnly(part) && ::mkdir(part.c_str(), 0700) != 0) {
             const int errnum = errno;
             struct stat info = {};
             if (errnum != EEXIST || ::stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

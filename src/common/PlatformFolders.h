@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What the folder routines need from the platform, one implementation per platform.
 namespace brindle::platform {
@@ -10,12 +11,14 @@ namespace brindle::platform {
 // Windows, where a slash also ends a folder the caller wrote.
 #ifdef _WIN32
 inline constexpr char kFolderSeparator = '\\';
+inline constexpr std::string_view kFolderSeparators = "\\/";
 constexpr bool isFolderSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
 #else
 inline constexpr char kFolderSeparator = '/';
+inline constexpr std::string_view kFolderSeparators = "/";
 constexpr bool isFolderSeparator(char c)
 {
     return c == '/';

@@ -17,6 +17,7 @@
 
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/PlatformFolders.h"
 #include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
 #include "common/TextHelpers.h"
@@ -78,7 +79,7 @@ TFileContent readWholeFile(const std::string& path)
 
 std::string folderOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(platform::kFolderSeparators);
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);

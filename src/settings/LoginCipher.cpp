@@ -13,6 +13,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/PlatformFolders.h"
 #include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
 #include "settings/IniFile.h"
@@ -99,7 +100,7 @@ bool publishKey(const std::string& keyFileName, const std::string& key)
 
 std::string keyFileFolder(const std::string& keyFileName)
 {
-    const std::size_t slash = keyFileName.find_last_of('/');
+    const std::size_t slash = keyFileName.find_last_of(platform::kFolderSeparators);
     return slash == std::string::npos || slash == 0 ? "/" : keyFileName.substr(0, slash);
 }
 
