@@ -39,7 +39,8 @@ test: deps
 
 # The headless Windows program, cross-built with MinGW-w64 (PCRE2 and utf8proc cross-built once
 # into ~/.cache/brindle), and its tests under Wine in a prefix of its own inside the build folder.
-# The Windows program's search is compared with the Linux program's, built into $(BUILD_TEST).
+# The Windows program's searches (of a tag file; of the COM test server's account, against the
+# local notes client) are compared with the Linux programs', built into $(BUILD_TEST).
 WINE_ENV = WINEPREFIX=$(abspath $(BUILD_WINDOWS))/wineprefix WINEDEBUG=-all
 test-windows:
 	scripts/install-deps --windows
@@ -49,7 +50,7 @@ test-windows:
 	    -DBRINDLE_LINUX_PROGRAM=$(abspath $(BUILD_TEST))/src/app/brindle
 	test -f $(BUILD_WINDOWS)/wineprefix/system.reg || { $(WINE_ENV) wineboot -i && $(WINE_ENV) wineserver -w; }
 	test -f $(BUILD_TEST)/build.ninja || $(CONFIGURE_TEST)
-	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle brindle-notes
 	$(WINE_ENV) cmake --build $(BUILD_WINDOWS) -j $(JOBS)
 	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \
 	    status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
