@@ -24,7 +24,7 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test test-windows run demo build release package bench fuzz format clean
+.PHONY: deps test test-windows windows run demo build release package bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -42,18 +42,28 @@ test: deps
 # The Windows program's searches (of a tag file; of the COM test server's account, against the
 # local notes client) are compared with the Linux programs', built into $(BUILD_TEST).
 WINE_ENV = WINEPREFIX=$(abspath $(BUILD_WINDOWS))/wineprefix WINEDEBUG=-all
-test-windows:
-	scripts/install-deps --windows
-	set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
+CONFIGURE_WINDOWS = set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
 	cmake -S . -B $(BUILD_WINDOWS) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_PREFIXES="$$prefix" \
 	    -DBRINDLE_LINUX_PROGRAM=$(abspath $(BUILD_TEST))/src/app/brindle
+test-windows:
+	scripts/install-deps --windows
+	$(CONFIGURE_WINDOWS)
 	test -f $(BUILD_WINDOWS)/wineprefix/system.reg || { $(WINE_ENV) wineboot -i && $(WINE_ENV) wineserver -w; }
 	test -f $(BUILD_TEST)/build.ninja || $(CONFIGURE_TEST)
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle brindle-notes
 	$(WINE_ENV) cmake --build $(BUILD_WINDOWS) -j $(JOBS)
 	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \
 	    status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
+
+# The headless Windows program, from the same Release configuration, packed for Windows users:
+# dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).
+VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+windows:
+	scripts/install-deps --windows
+	$(CONFIGURE_WINDOWS)
+	cmake --build $(BUILD_WINDOWS) -j $(JOBS) --target brindle
+	scripts/package-windows $(BUILD_WINDOWS)/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF
@@ -115,4 +125,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build
+	rm -rf build dist
