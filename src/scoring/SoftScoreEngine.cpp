@@ -117,7 +117,7 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
             held[static_cast<unsigned char>(byte)] = true;
     const auto absent = std::find(held.begin(), held.end(), false);
     m_padByte = static_cast<unsigned char>(absent - held.begin());
-    m_hasCeiling = !m_words.empty() && absent != held.end();
+    m_allWordsFast = true;
     m_scorers.resize(m_words.size());
     m_fast.assign(m_words.size(), nullptr);
     for (std::size_t k = 0; k < m_words.size(); ++k) {
@@ -125,9 +125,10 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
             m_scorers[k].prepare(m_words[k], m_decayColumnWeights);
             m_fast[k] = &m_scorers[k];
         } else {
-            m_hasCeiling = false;
+            m_allWordsFast = false;
         }
     }
+    m_hasCeiling = m_allWordsFast && !m_words.empty() && absent != held.end();
 }
 
 std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string_view> others,
@@ -176,17 +177,53 @@ std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::st
     if (term.empty() || trimmedText.empty())
         return 0;
     cutText(trimmedText, options);
-    return scoreCutText(term);
+    const TPreparedTerm* const terms[] = {&term};
+    if (scoresWordsTogether(terms))
+        rememberWordScoresOf(terms);
+    std::int32_t total = 0;
+    scoreCutText(terms, {&total, 1});
+    return total;
 }
 
-void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts,
-                                  TSoftScoreOptions options, std::int32_t maximum, std::int32_t minPctMaxScore,
-                                  std::span<std::int32_t> scores)
+void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                                  TSoftScoreOptions options, std::int32_t minPctMaxScore)
+{
+    m_termsTogether.clear();
+    for (const TTermScoring& term : terms)
+        m_termsTogether.push_back(term.term);
+    if (options.compareWordByWord && scoresWordsTogether(m_termsTogether)) {
+        scoreTextsTogether(terms, texts, options);
+        return;
+    }
+    for (const TTermScoring& term : terms)
+        scoreTextsApart(term, texts, options, minPctMaxScore);
+}
+
+void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                                          TSoftScoreOptions options)
+{
+    m_totals.resize(terms.size());
+    rememberWordScoresOf(m_termsTogether);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::string_view trimmed = TrimView(texts[k]);
+        std::fill(m_totals.begin(), m_totals.end(), 0);
+        if (!trimmed.empty()) {
+            cutText(trimmed, options);
+            scoreCutText(m_termsTogether, m_totals);
+        }
+        for (std::size_t t = 0; t < terms.size(); ++t)
+            terms[t].scores[k] = m_totals[t];
+    }
+}
+
+void TSoftScoreEngine::scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts,
+                                       TSoftScoreOptions options, std::int32_t minPctMaxScore)
 {
     constexpr std::size_t kSlot = TTermWordTables::kCeilingSlot;
     static_assert(TTermWordTables::kMaxCeilingText <= 64);
-    const bool bounded = minPctMaxScore > 0 && maximum > 0 && term.hasCeiling();
-    const std::int64_t least = bounded ? leastStoredScore(maximum, minPctMaxScore) : 0;
+    const TPreparedTerm& prepared = *term.term;
+    const bool bounded = minPctMaxScore > 0 && term.maximum > 0 && prepared.hasCeiling();
+    const std::int64_t least = bounded ? leastStoredScore(term.maximum, minPctMaxScore) : 0;
     std::array<std::string_view, kCeilingGroup> trimmed;
     for (std::size_t first = 0; first < texts.size(); first += kCeilingGroup) {
         const std::size_t count = std::min(kCeilingGroup, texts.size() - first);
@@ -195,7 +232,7 @@ void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std
         if (bounded) {
             for (std::size_t k = 0; k < count; ++k) {
                 unsigned char* slot = m_ceilingSlots.data() + k * kSlot;
-                std::memset(slot, term.padByte(), kSlot);
+                std::memset(slot, prepared.padByte(), kSlot);
                 if (trimmed[k].size() <= TTermWordTables::kMaxCeilingText)
                     copyShortText(slot + TTermWordTables::kCeilingBefore, trimmed[k].data(), trimmed[k].size());
             }
@@ -203,14 +240,14 @@ void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std
         for (std::size_t k = 0; k < count; ++k) {
             // kNoCeiling is never below least.
             const bool hopeless = bounded && !trimmed[k].empty()
-                && term.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
-            scores[first + k] = hopeless ? 0 : scoreOperation(term, trimmed[k], options);
+                && prepared.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
+            term.scores[first + k] = hopeless ? 0 : scoreOperation(prepared, trimmed[k], options);
         }
     }
 }
 
 // The text's words are taken as views straight from the text, cut once for all the words of
-// the term.
+// the terms.
 void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options)
 {
     m_textWords.clear();
@@ -220,24 +257,50 @@ void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions o
         m_textWords.push_back(trimmedText);
 }
 
-// As scorePrepared.
-std::int32_t TSoftScoreEngine::scoreCutText(const TPreparedTerm& term)
+// The word scores are remembered when every term word has a TTermWordScorer (whose scores fit
+// the cache's bytes) and the cache has a place for each.
+bool TSoftScoreEngine::scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const
 {
-    const std::size_t termWords = term.wordCount();
-    if (termWords > TWordScoreCache::kMaxTermWords || m_literalScorer != nullptr) {
-        std::int32_t best = 0;
-        std::int32_t total = 0;
-        for (std::size_t k = 0; k < termWords; ++k) {
-            best = std::max(best, term.bestScore(k, m_textWords, *this));
-            total = checkedAdd(total, best);
-        }
-        return total;
+    std::size_t words = 0;
+    for (const TPreparedTerm* term : terms) {
+        if (!term->allWordsFast())
+            return false;
+        words += term->wordCount();
     }
-    // The best score of each term word over the text's words, then the total as above.
-    m_wordScores.useTerm(term.identity());
+    return m_literalScorer == nullptr && words <= TWordScoreCache::kMaxTermWords;
+}
+
+// The word scores remembered from now on are those of these terms' words.
+void TSoftScoreEngine::rememberWordScoresOf(std::span<const TPreparedTerm* const> terms)
+{
+    m_termIdentities.clear();
+    for (const TPreparedTerm* term : terms)
+        m_termIdentities.push_back(term->identity());
+    m_wordScores.useTerms(m_termIdentities);
+}
+
+// As scorePrepared, for each term: totals[t] for terms[t]. When scoresWordsTogether(terms),
+// rememberWordScoresOf(terms) must have been called.
+void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms, std::span<std::int32_t> totals)
+{
+    if (!scoresWordsTogether(terms)) {
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            std::int32_t best = 0;
+            std::int32_t total = 0;
+            for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
+                best = std::max(best, terms[t]->bestScore(k, m_textWords, *this));
+                total = checkedAdd(total, best);
+            }
+            totals[t] = total;
+        }
+        return;
+    }
+    // The best score of each term word over the text's words, then each term's total as above.
     const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
-        for (std::size_t k = 0; k < termWords; ++k)
-            scores[k] = term.bestScore(k, {&word, 1}, *this);
+        std::size_t j = 0;
+        for (const TPreparedTerm* term : terms)
+            for (std::size_t k = 0; k < term->wordCount(); ++k)
+                scores[j++] = static_cast<std::uint8_t>(term->bestScore(k, {&word, 1}, *this));
     };
     TWordScoreCache::TScores best{};
     TWordScoreCache::TScores longWord{};
@@ -247,16 +310,19 @@ std::int32_t TSoftScoreEngine::scoreCutText(const TPreparedTerm& term)
             scores = &m_wordScores.scoresOf(word, scoreWord);
         else
             scoreWord(word, longWord);
-        for (std::size_t k = 0; k < termWords; ++k)
-            best[k] = std::max(best[k], (*scores)[k]);
+        for (std::size_t j = 0; j < best.size(); ++j)
+            best[j] = std::max(best[j], (*scores)[j]);
     }
-    std::int32_t runningBest = 0;
-    std::int32_t total = 0;
-    for (std::size_t k = 0; k < termWords; ++k) {
-        runningBest = std::max(runningBest, best[k]);
-        total = checkedAdd(total, runningBest);
+    std::size_t j = 0;
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        std::int32_t runningBest = 0;
+        std::int32_t total = 0;
+        for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
+            runningBest = std::max<std::int32_t>(runningBest, best[j++]);
+            total += runningBest;
+        }
+        totals[t] = total;
     }
-    return total;
 }
 
 std::int32_t TSoftScoreEngine::doScore(std::string_view a, std::string_view b, bool decayColumnWeights)

@@ -47,6 +47,16 @@ private:
 };
 
 class TSoftScoreEngine;
+class TPreparedTerm;
+
+// One of the terms a batch of texts is scored against: the prepared term, its maximum, and
+// where the texts' scores go.
+struct TTermScoring
+{
+    const TPreparedTerm* term = nullptr;
+    std::int32_t maximum = 0;
+    std::span<std::int32_t> scores;
+};
 
 // A search term made ready for scoring many texts: its words (or the whole term), each with a
 // TTermWordScorer when it fits one.
@@ -64,6 +74,8 @@ public:
     // for none.
     std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
 
+    // Whether every word has a TTermWordScorer.
+    bool allWordsFast() const { return m_allWordsFast; }
     // Whether scoreCeiling can bound the term: every word has a TTermWordScorer.
     bool hasCeiling() const { return m_hasCeiling; }
     // A byte that no word of the term holds, to lay texts out for scoreCeiling.
@@ -80,6 +92,7 @@ private:
     std::vector<const TTermWordScorer*> m_fast; // &m_scorers[k] when it is prepared, else null
     bool m_decayColumnWeights = false;
     std::uint64_t m_identity = 0;
+    bool m_allWordsFast = false;
     bool m_hasCeiling = false;
     unsigned char m_padByte = 0;
 };
@@ -100,18 +113,26 @@ public:
     // prepared with the same options.
     std::int32_t scoreOperation(const TPreparedTerm& term, std::string_view trimmedText, TSoftScoreOptions options);
 
-    // scores[k] = scoreOperation(term, trimmed texts[k], options), or 0 without scoring when
-    // even the score's ceiling is below minPctMaxScore percent of maximum (minPctMaxScore
-    // above 0): a text that could not be stored anyway.
-    void scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
-                    std::int32_t maximum, std::int32_t minPctMaxScore, std::span<std::int32_t> scores);
+    // For every term t: t.scores[k] = scoreOperation(t.term, trimmed texts[k], options), or 0
+    // without scoring when even the score's ceiling is below minPctMaxScore percent of
+    // t.maximum (minPctMaxScore above 0): a text that could not be stored anyway. Word by word,
+    // terms whose words all fit a TTermWordScorer (up to TWordScoreCache::kMaxTermWords words
+    // in all) are scored together: each text is cut once and each of its words looked up once.
+    void scoreTexts(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                    TSoftScoreOptions options, std::int32_t minPctMaxScore);
 
     // a and b trimmed.
     std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
 
 private:
     void cutText(std::string_view trimmedText, TSoftScoreOptions options);
-    std::int32_t scoreCutText(const TPreparedTerm& term);
+    bool scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const;
+    void rememberWordScoresOf(std::span<const TPreparedTerm* const> terms);
+    void scoreCutText(std::span<const TPreparedTerm* const> terms, std::span<std::int32_t> totals);
+    void scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                            TSoftScoreOptions options);
+    void scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
+                         std::int32_t minPctMaxScore);
     std::int32_t scorePrepared(const TScoreOperand& first, const TScoreOperand& second, bool decayColumnWeights);
     std::int32_t doScore(const TPreparedText& a, const TPreparedText& b, bool decayColumnWeights);
 
@@ -121,6 +142,9 @@ private:
     TScoreOperand m_second;
     std::vector<std::string_view> m_textWords;
     TWordScoreCache m_wordScores;
+    std::vector<const TPreparedTerm*> m_termsTogether;
+    std::vector<std::uint64_t> m_termIdentities;
+    std::vector<std::int32_t> m_totals;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
     static constexpr std::size_t kCeilingGroup = 16;
     alignas(64) std::array<unsigned char, kCeilingGroup * TTermWordTables::kCeilingSlot> m_ceilingSlots{};

@@ -4,14 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace brindle {
 
-// The scores of tag words against the words of one search term, remembered by word. Tag names
-// repeat their words ("Per-", "project", "2024", the same word in other letter cases), and a
-// remembered word costs one lookup instead of a doScore per term word. Each word has two
+// The scores of tag words against the words of the search terms being scored, remembered by
+// word. Tag names repeat their words ("Per-", "project", "2024", the same word in other letter
+// cases), and a remembered word costs one lookup instead of a doScore per term word; a search
+// scoring its terms together looks each word up once for all of them. Each word has two
 // places, in one cache line; a new word takes the first, moving the word there to the second,
 // and a word pushed out is simply scored again when it comes back. So the cache never grows,
 // the words used most stay, and nothing needs clearing beyond forgetting the previous term.
@@ -19,12 +21,14 @@ class TWordScoreCache
 {
 public:
     static constexpr std::size_t kMaxWord = 16;
-    static constexpr std::size_t kMaxTermWords = 3;
-    using TScores = std::array<std::int32_t, kMaxTermWords>;
+    static constexpr std::size_t kMaxTermWords = 9;
+    // A term word of up to 15 bytes scores below 64 against any word: a row marks at most 15
+    // columns, so it and the row before mark at most 30, each worth at most two points.
+    using TScores = std::array<std::uint8_t, kMaxTermWords>;
 
-    // Scores from now on belong to the term known by this identity; a new identity forgets
-    // the others.
-    void useTerm(std::uint64_t termIdentity);
+    // Scores from now on belong to the words of the terms known by these identities, in this
+    // order; other identities forget the scores remembered so far.
+    void useTerms(std::span<const std::uint64_t> termIdentities);
 
     // The scores of word (1 to kMaxWord bytes) against the term words, scored with
     // score(word, scores) when the word is not remembered.
@@ -64,6 +68,7 @@ private:
         std::uint32_t stamp = 0; // generation x 32 + word length; 0 for an empty place
         TScores scores{};
     };
+    static_assert(sizeof(TEntry) == 32);
 
     // The word's bytes in two numbers, with its length in the stamp: every byte lands in one
     // of them (the two moves overlap for lengths between the powers of two), never a byte past
@@ -99,7 +104,8 @@ private:
     static constexpr std::size_t kEntries = std::size_t{2} << kPairBits;
     std::vector<TEntry> m_table;
     TEntry* m_entries = nullptr;
-    std::uint64_t m_termIdentity = 0;
+    std::array<std::uint64_t, kMaxTermWords> m_termIdentities{};
+    std::size_t m_termCount = 0;
     std::uint32_t m_generation = 0;
 };
 
