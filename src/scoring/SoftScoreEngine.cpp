@@ -206,11 +206,13 @@ void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, s
     rememberWordScoresOf(m_termsTogether);
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const std::string_view trimmed = TrimView(texts[k]);
-        std::fill(m_totals.begin(), m_totals.end(), 0);
-        if (!trimmed.empty()) {
-            cutText(trimmed, options);
-            scoreCutText(m_termsTogether, m_totals);
+        if (trimmed.empty()) {
+            for (const TTermScoring& term : terms)
+                term.scores[k] = 0;
+            continue;
         }
+        cutText(trimmed, options);
+        scoreCutText(m_termsTogether, m_totals);
         for (std::size_t t = 0; t < terms.size(); ++t)
             terms[t].scores[k] = m_totals[t];
     }
