@@ -176,12 +176,12 @@ std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::st
 {
     if (term.empty() || trimmedText.empty())
         return 0;
-    cutText(trimmedText, options);
+    cutText(trimmedText, options, m_cuts[0]);
     const TPreparedTerm* const terms[] = {&term};
     if (scoresWordsTogether(terms))
         rememberWordScoresOf(terms);
     std::int32_t total = 0;
-    scoreCutText(terms, {&total, 1});
+    scoreCutText(terms, m_cuts[0], {&total, 1});
     return total;
 }
 
@@ -199,20 +199,33 @@ void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span
         scoreTextsApart(term, texts, options, minPctMaxScore);
 }
 
+// Each text is cut, and its words' places in the word scores found, one text ahead of its
+// scoring, so that the places' cache lines arrive meanwhile.
 void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
                                           TSoftScoreOptions options)
 {
     m_totals.resize(terms.size());
     rememberWordScoresOf(m_termsTogether);
+    const auto cutAhead = [&](std::size_t k) {
+        TCutText& cut = m_cuts[k % 2];
+        cutText(TrimView(texts[k]), options, cut);
+        for (const std::string_view word : cut.words)
+            cut.places.push_back(word.size() <= TWordScoreCache::kMaxWord ? m_wordScores.placeOf(word)
+                                                                          : TWordScoreCache::TPlace{});
+    };
+    if (!texts.empty())
+        cutAhead(0);
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        const std::string_view trimmed = TrimView(texts[k]);
-        if (trimmed.empty()) {
+        if (k + 1 < texts.size())
+            cutAhead(k + 1);
+        // A trimmed text that is not empty holds a word.
+        const TCutText& cut = m_cuts[k % 2];
+        if (cut.words.empty()) {
             for (const TTermScoring& term : terms)
                 term.scores[k] = 0;
             continue;
         }
-        cutText(trimmed, options);
-        scoreCutText(m_termsTogether, m_totals);
+        scoreCutText(m_termsTogether, cut, m_totals);
         for (std::size_t t = 0; t < terms.size(); ++t)
             terms[t].scores[k] = m_totals[t];
     }
@@ -250,13 +263,14 @@ void TSoftScoreEngine::scoreTextsApart(const TTermScoring& term, std::span<const
 
 // The text's words are taken as views straight from the text, cut once for all the words of
 // the terms.
-void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options)
+void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options, TCutText& cut)
 {
-    m_textWords.clear();
+    cut.words.clear();
+    cut.places.clear();
     if (options.compareWordByWord)
-        cutWords(trimmedText, m_textWords);
-    else
-        m_textWords.push_back(trimmedText);
+        cutWords(trimmedText, cut.words);
+    else if (!trimmedText.empty())
+        cut.words.push_back(trimmedText);
 }
 
 // The word scores are remembered when every term word has a TTermWordScorer (whose scores fit
@@ -282,15 +296,16 @@ void TSoftScoreEngine::rememberWordScoresOf(std::span<const TPreparedTerm* const
 }
 
 // As scorePrepared, for each term: totals[t] for terms[t]. When scoresWordsTogether(terms),
-// rememberWordScoresOf(terms) must have been called.
-void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms, std::span<std::int32_t> totals)
+// rememberWordScoresOf(terms) must have been called; the words' places may have been found.
+void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut,
+                                    std::span<std::int32_t> totals)
 {
     if (!scoresWordsTogether(terms)) {
         for (std::size_t t = 0; t < terms.size(); ++t) {
             std::int32_t best = 0;
             std::int32_t total = 0;
             for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
-                best = std::max(best, terms[t]->bestScore(k, m_textWords, *this));
+                best = std::max(best, terms[t]->bestScore(k, cut.words, *this));
                 total = checkedAdd(total, best);
             }
             totals[t] = total;
@@ -306,12 +321,16 @@ void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms,
     };
     TWordScoreCache::TScores best{};
     TWordScoreCache::TScores longWord{};
-    for (const std::string_view word : m_textWords) {
+    const bool placesFound = cut.places.size() == cut.words.size();
+    for (std::size_t w = 0; w < cut.words.size(); ++w) {
+        const std::string_view word = cut.words[w];
         const TWordScoreCache::TScores* scores = &longWord;
-        if (word.size() <= TWordScoreCache::kMaxWord)
-            scores = &m_wordScores.scoresOf(word, scoreWord);
-        else
+        if (word.size() > TWordScoreCache::kMaxWord)
             scoreWord(word, longWord);
+        else if (placesFound)
+            scores = &m_wordScores.scoresAt(cut.places[w], word, scoreWord);
+        else
+            scores = &m_wordScores.scoresOf(word, scoreWord);
         for (std::size_t j = 0; j < best.size(); ++j)
             best[j] = std::max(best[j], (*scores)[j]);
     }

@@ -125,10 +125,16 @@ public:
     std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
 
 private:
-    void cutText(std::string_view trimmedText, TSoftScoreOptions options);
+    // A text's words, and where their scores are remembered once looked for.
+    struct TCutText
+    {
+        std::vector<std::string_view> words;
+        std::vector<TWordScoreCache::TPlace> places;
+    };
+    void cutText(std::string_view trimmedText, TSoftScoreOptions options, TCutText& cut);
     bool scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const;
     void rememberWordScoresOf(std::span<const TPreparedTerm* const> terms);
-    void scoreCutText(std::span<const TPreparedTerm* const> terms, std::span<std::int32_t> totals);
+    void scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut, std::span<std::int32_t> totals);
     void scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
                             TSoftScoreOptions options);
     void scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
@@ -140,7 +146,7 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
-    std::vector<std::string_view> m_textWords;
+    std::array<TCutText, 2> m_cuts;
     TWordScoreCache m_wordScores;
     std::vector<const TPreparedTerm*> m_termsTogether;
     std::vector<std::uint64_t> m_termIdentities;

@@ -30,34 +30,60 @@ public:
     // order; other identities forget the scores remembered so far.
     void useTerms(std::span<const std::uint64_t> termIdentities);
 
-    // The scores of word (1 to kMaxWord bytes) against the term words, scored with
-    // score(word, scores) when the word is not remembered.
-    template <class Score>
-    const TScores& scoresOf(std::string_view word, Score&& score)
-    {
-        const TKey key = keyOf(word);
-        TEntry* pair = placesFor(key);
-        if (pair[0].holds(key))
-            return pair[0].scores;
-        if (pair[1].holds(key))
-            return pair[1].scores;
-        pair[1] = pair[0];
-        score(word, pair[0].scores);
-        pair[0].low = key.low;
-        pair[0].high = key.high;
-        pair[0].stamp = key.stamp;
-        return pair[0].scores;
-    }
-
 private:
-    static constexpr unsigned kPairBits = 13;
-
     struct TKey
     {
         std::uint64_t low;
         std::uint64_t high;
         std::uint32_t stamp;
     };
+    struct TEntry;
+
+public:
+    // Where a word's scores are remembered, if they are: found, and the cache line asked for,
+    // a while before the scores are read, so that the processor fetches it meanwhile.
+    struct TPlace
+    {
+        TKey key;
+        TEntry* pair;
+    };
+
+    // The place of word (1 to kMaxWord bytes).
+    TPlace placeOf(std::string_view word)
+    {
+        const TKey key = keyOf(word);
+        TEntry* pair = placesFor(key);
+        __builtin_prefetch(pair);
+        return {key, pair};
+    }
+
+    // The scores of the word at place against the term words, scored with score(word, scores)
+    // when the word is not remembered.
+    template <class Score>
+    const TScores& scoresAt(const TPlace& place, std::string_view word, Score&& score)
+    {
+        TEntry* pair = place.pair;
+        if (pair[0].holds(place.key))
+            return pair[0].scores;
+        if (pair[1].holds(place.key))
+            return pair[1].scores;
+        pair[1] = pair[0];
+        score(word, pair[0].scores);
+        pair[0].low = place.key.low;
+        pair[0].high = place.key.high;
+        pair[0].stamp = place.key.stamp;
+        return pair[0].scores;
+    }
+
+    template <class Score>
+    const TScores& scoresOf(std::string_view word, Score&& score)
+    {
+        return scoresAt(placeOf(word), word, score);
+    }
+
+private:
+    static constexpr unsigned kPairBits = 13;
+
     // Two places of 32 bytes fill one cache line.
     struct alignas(32) TEntry
     {
