@@ -142,6 +142,11 @@ std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string
     return best;
 }
 
+std::int32_t TPreparedTerm::wordCeiling(std::size_t k, const unsigned char* slot, std::size_t length) const
+{
+    return m_fast[k]->scoreCeiling(slot, length);
+}
+
 // The total takes, for each term word, the best score so far; every ceiling is at least the
 // score it stands for, so the same sum over ceilings is at least the total.
 std::int32_t TPreparedTerm::scoreCeiling(const unsigned char* slot, std::size_t length) const
@@ -178,8 +183,6 @@ std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::st
         return 0;
     cutText(trimmedText, options, m_cuts[0]);
     const TPreparedTerm* const terms[] = {&term};
-    if (scoresWordsTogether(terms))
-        rememberWordScoresOf(terms);
     std::int32_t total = 0;
     scoreCutText(terms, m_cuts[0], {&total, 1});
     return total;
@@ -192,7 +195,7 @@ void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span
     for (const TTermScoring& term : terms)
         m_termsTogether.push_back(term.term);
     if (options.compareWordByWord && scoresWordsTogether(m_termsTogether)) {
-        scoreTextsTogether(terms, texts, options);
+        scoreTextsTogether(terms, texts, options, minPctMaxScore);
         return;
     }
     for (const TTermScoring& term : terms)
@@ -202,10 +205,15 @@ void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span
 // Each text is cut, and its words' places in the word scores found, one text ahead of its
 // scoring, so that the places' cache lines arrive meanwhile.
 void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
-                                          TSoftScoreOptions options)
+                                          TSoftScoreOptions options, std::int32_t minPctMaxScore)
 {
     m_totals.resize(terms.size());
-    rememberWordScoresOf(m_termsTogether);
+    std::vector<std::int64_t> leastStored;
+    for (const TTermScoring& term : terms) {
+        const bool bounded = minPctMaxScore > 0 && term.maximum > 0;
+        leastStored.push_back(bounded ? leastStoredScore(term.maximum, minPctMaxScore) : 0);
+    }
+    useTermsTogether(m_termsTogether, leastStored);
     const auto cutAhead = [&](std::size_t k) {
         TCutText& cut = m_cuts[k % 2];
         cutText(TrimView(texts[k]), options, cut);
@@ -225,7 +233,7 @@ void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, s
                 term.scores[k] = 0;
             continue;
         }
-        scoreCutText(m_termsTogether, cut, m_totals);
+        scoreWordsTogether(cut, m_totals);
         for (std::size_t t = 0; t < terms.size(); ++t)
             terms[t].scores[k] = m_totals[t];
     }
@@ -286,63 +294,165 @@ bool TSoftScoreEngine::scoresWordsTogether(std::span<const TPreparedTerm* const>
     return m_literalScorer == nullptr && words <= TWordScoreCache::kMaxTermWords;
 }
 
-// The word scores remembered from now on are those of these terms' words.
-void TSoftScoreEngine::rememberWordScoresOf(std::span<const TPreparedTerm* const> terms)
-{
-    m_termIdentities.clear();
-    for (const TPreparedTerm* term : terms)
-        m_termIdentities.push_back(term->identity());
-    m_wordScores.useTerms(m_termIdentities);
-}
-
-// As scorePrepared, for each term: totals[t] for terms[t]. When scoresWordsTogether(terms),
-// rememberWordScoresOf(terms) must have been called; the words' places may have been found.
+// As scorePrepared, for each term: totals[t] for terms[t].
 void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut,
                                     std::span<std::int32_t> totals)
 {
-    if (!scoresWordsTogether(terms)) {
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            std::int32_t best = 0;
-            std::int32_t total = 0;
-            for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
-                best = std::max(best, terms[t]->bestScore(k, cut.words, *this));
-                total = checkedAdd(total, best);
-            }
-            totals[t] = total;
-        }
+    if (scoresWordsTogether(terms)) {
+        useTermsTogether(terms, {});
+        scoreWordsTogether(cut, totals);
         return;
     }
-    // The best score of each term word over the text's words, then each term's total as above.
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        std::int32_t best = 0;
+        std::int32_t total = 0;
+        for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
+            best = std::max(best, terms[t]->bestScore(k, cut.words, *this));
+            total = checkedAdd(total, best);
+        }
+        totals[t] = total;
+    }
+}
+
+// The word scores remembered from now on are those of these terms' words, and a term whose
+// total provably falls below leastStored[t] (0 for a term without one) is given 0.
+void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> terms,
+                                        std::span<const std::int64_t> leastStored)
+{
+    m_together.assign(terms.begin(), terms.end());
+    m_termFirstWord.clear();
+    m_termIdentities.clear();
+    std::size_t words = 0;
+    // Words are laid out for their ceilings amid a byte that no term word holds (there are at
+    // most kMaxTermWords x kMaxTermWord of them).
+    std::array<bool, 256> held{};
+    for (const TPreparedTerm* term : terms) {
+        m_termFirstWord.push_back(words);
+        words += term->wordCount();
+        m_termIdentities.push_back(term->identity());
+        for (std::size_t k = 0; k < term->wordCount(); ++k)
+            for (const char byte : term->word(k))
+                held[static_cast<unsigned char>(byte)] = true;
+    }
+    m_termFirstWord.push_back(words);
+    m_ceilingPad = static_cast<unsigned char>(std::find(held.begin(), held.end(), false) - held.begin());
+    m_leastStored.assign(terms.size(), 0);
+    std::copy_n(leastStored.begin(), std::min(leastStored.size(), terms.size()), m_leastStored.begin());
+    // New words are only bounded when some term has a least score to reach.
+    m_boundingWords = std::ranges::any_of(m_leastStored, [](std::int64_t least) { return least > 0; });
+    m_wordScores.useTerms(m_termIdentities);
+}
+
+// doScore of the terms' word j, counting their words in order, against word.
+std::uint8_t TSoftScoreEngine::termWordScore(std::size_t j, std::string_view word)
+{
+    const auto term = std::upper_bound(m_termFirstWord.begin(), m_termFirstWord.end(), j) - 1;
+    const std::size_t k = j - *term;
+    return static_cast<std::uint8_t>(
+        m_together[static_cast<std::size_t>(term - m_termFirstWord.begin())]->bestScore(k, {&word, 1}, *this));
+}
+
+// The terms of useTermsTogether against the cut text: totals[t] for term t.
+//
+// Word scores are remembered, or, for a word not seen before when there is a least score to
+// reach, first only bounded: the word's score ceiling against each term word, marked as such,
+// costs a fraction of its score. Replacing every score by a number at least as large can only
+// raise a total (it takes running maxima and sums them), so a total worked out from the
+// remembered numbers that is below the term's least score proves the real one is too;
+// otherwise the marked numbers of that term's words are scored, and remembered, before the
+// real total is taken. Most words of a tag list appear in one tag, and most tags reach no term.
+void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals)
+{
+    const std::size_t termWords = m_termFirstWord.back();
     const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
-        std::size_t j = 0;
-        for (const TPreparedTerm* term : terms)
-            for (std::size_t k = 0; k < term->wordCount(); ++k)
-                scores[j++] = static_cast<std::uint8_t>(term->bestScore(k, {&word, 1}, *this));
+        for (std::size_t j = 0; j < termWords; ++j)
+            scores[j] = termWordScore(j, word);
     };
-    TWordScoreCache::TScores best{};
-    TWordScoreCache::TScores longWord{};
+    const auto boundWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
+        alignas(64) std::array<unsigned char, TTermWordTables::kCeilingSlot> slot;
+        std::memset(slot.data(), m_ceilingPad, slot.size());
+        copyShortText(slot.data() + TTermWordTables::kCeilingBefore, word.data(), word.size());
+        std::size_t j = 0;
+        for (const TPreparedTerm* term : m_together)
+            for (std::size_t k = 0; k < term->wordCount(); ++k, ++j)
+                scores[j] = static_cast<std::uint8_t>(term->wordCeiling(k, slot.data(), word.size())
+                                                      | TWordScoreCache::kBound);
+    };
+    // The largest number of each term word over the words, and where any of them is a bound.
+    TWordValues best{};
+    TWordValues marks{};
+    m_wordValues.resize(cut.words.size());
     const bool placesFound = cut.places.size() == cut.words.size();
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
         const std::string_view word = cut.words[w];
-        const TWordScoreCache::TScores* scores = &longWord;
-        if (word.size() > TWordScoreCache::kMaxWord)
-            scoreWord(word, longWord);
-        else if (placesFound)
-            scores = &m_wordScores.scoresAt(cut.places[w], word, scoreWord);
-        else
-            scores = &m_wordScores.scoresOf(word, scoreWord);
-        for (std::size_t j = 0; j < best.size(); ++j)
-            best[j] = std::max(best[j], (*scores)[j]);
+        TWordScoreCache::TScores scores;
+        if (word.size() > TWordScoreCache::kMaxWord) {
+            scoreWord(word, scores);
+        } else {
+            const TWordScoreCache::TPlace place = placesFound ? cut.places[w] : m_wordScores.placeOf(word);
+            scores = m_boundingWords ? m_wordScores.scoresAt(place, word, boundWord)
+                                     : m_wordScores.scoresAt(place, word, scoreWord);
+        }
+        TWordValues& values = m_wordValues[w];
+        std::copy(scores.begin(), scores.end(), values.begin());
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            best[j] = std::max<std::uint8_t>(best[j], values[j] & ~TWordScoreCache::kBound);
+            marks[j] |= values[j];
+        }
     }
-    std::size_t j = 0;
-    for (std::size_t t = 0; t < terms.size(); ++t) {
+    unsigned bounds = 0;
+    for (std::size_t j = 0; j < termWords; ++j)
+        bounds |= static_cast<unsigned>(marks[j] >> 7) << j;
+    const auto termTotal = [&best](std::size_t first, std::size_t end) {
         std::int32_t runningBest = 0;
         std::int32_t total = 0;
-        for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
-            runningBest = std::max<std::int32_t>(runningBest, best[j++]);
+        for (std::size_t j = first; j < end; ++j) {
+            runningBest = std::max<std::int32_t>(runningBest, best[j]);
             total += runningBest;
         }
-        totals[t] = total;
+        return total;
+    };
+    for (std::size_t t = 0; t < totals.size(); ++t) {
+        const std::size_t first = m_termFirstWord[t];
+        const std::size_t end = m_termFirstWord[t + 1];
+        totals[t] = termTotal(first, end);
+        const unsigned termBounds = bounds & ((1u << end) - (1u << first));
+        if (termBounds == 0)
+            continue;
+        if (totals[t] < m_leastStored[t]) {
+            totals[t] = 0;
+            continue;
+        }
+        refineBounds(cut, termBounds, placesFound, best);
+        bounds &= ~termBounds;
+        totals[t] = termTotal(first, end);
+    }
+}
+
+// Scores the words' numbers that are bounds for the term words in the mask, remembers them
+// and takes the best numbers anew.
+void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordValues& best)
+{
+    for (std::size_t j = 0; j < best.size(); ++j)
+        if ((mask >> j & 1u) != 0)
+            best[j] = 0;
+    for (std::size_t w = 0; w < cut.words.size(); ++w) {
+        TWordValues& values = m_wordValues[w];
+        bool refined = false;
+        for (std::size_t j = 0; j < best.size(); ++j) {
+            if ((mask >> j & 1u) == 0)
+                continue;
+            if ((values[j] & TWordScoreCache::kBound) != 0) {
+                values[j] = termWordScore(j, cut.words[w]);
+                refined = true;
+            }
+            best[j] = std::max(best[j], values[j]);
+        }
+        if (refined && cut.words[w].size() <= TWordScoreCache::kMaxWord) {
+            TWordScoreCache::TScores scores;
+            std::copy_n(values.begin(), scores.size(), scores.begin());
+            m_wordScores.update(placesFound ? cut.places[w] : m_wordScores.placeOf(cut.words[w]), scores);
+        }
     }
 }
 

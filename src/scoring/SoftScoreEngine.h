@@ -74,6 +74,11 @@ public:
     // for none.
     std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
 
+    std::string_view word(std::size_t k) const { return m_words[k]; }
+
+    // TTermWordScorer::scoreCeiling of word k, which must have a TTermWordScorer.
+    std::int32_t wordCeiling(std::size_t k, const unsigned char* slot, std::size_t length) const;
+
     // Whether every word has a TTermWordScorer.
     bool allWordsFast() const { return m_allWordsFast; }
     // Whether scoreCeiling can bound the term: every word has a TTermWordScorer.
@@ -133,10 +138,16 @@ private:
     };
     void cutText(std::string_view trimmedText, TSoftScoreOptions options, TCutText& cut);
     bool scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const;
-    void rememberWordScoresOf(std::span<const TPreparedTerm* const> terms);
     void scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut, std::span<std::int32_t> totals);
+    void useTermsTogether(std::span<const TPreparedTerm* const> terms, std::span<const std::int64_t> leastStored);
+    // A word's numbers against the term words, padded for whole-vector loops.
+    using TWordValues = std::array<std::uint8_t, 16>;
+    static_assert(TWordScoreCache::kMaxTermWords <= 16);
+    void scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals);
+    void refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordValues& best);
+    std::uint8_t termWordScore(std::size_t j, std::string_view word);
     void scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
-                            TSoftScoreOptions options);
+                            TSoftScoreOptions options, std::int32_t minPctMaxScore);
     void scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
                          std::int32_t minPctMaxScore);
     std::int32_t scorePrepared(const TScoreOperand& first, const TScoreOperand& second, bool decayColumnWeights);
@@ -149,8 +160,15 @@ private:
     std::array<TCutText, 2> m_cuts;
     TWordScoreCache m_wordScores;
     std::vector<const TPreparedTerm*> m_termsTogether;
-    std::vector<std::uint64_t> m_termIdentities;
     std::vector<std::int32_t> m_totals;
+    // The terms whose word scores are remembered: their words count from m_termFirstWord[t] on.
+    std::vector<const TPreparedTerm*> m_together;
+    std::vector<std::size_t> m_termFirstWord;
+    std::vector<std::uint64_t> m_termIdentities;
+    std::vector<std::int64_t> m_leastStored;
+    std::vector<TWordValues> m_wordValues;
+    bool m_boundingWords = false;
+    unsigned char m_ceilingPad = 0;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
     static constexpr std::size_t kCeilingGroup = 16;
     alignas(64) std::array<unsigned char, kCeilingGroup * TTermWordTables::kCeilingSlot> m_ceilingSlots{};

@@ -25,6 +25,9 @@ public:
     // A term word of up to 15 bytes scores below 64 against any word: a row marks at most 15
     // columns, so it and the row before mark at most 30, each worth at most two points.
     using TScores = std::array<std::uint8_t, kMaxTermWords>;
+    // Marks a remembered number that only bounds the score from above (a score ceiling, which
+    // is below 64 as well), to be replaced by the score when the score is needed.
+    static constexpr std::uint8_t kBound = 0x80;
 
     // Scores from now on belong to the words of the terms known by these identities, in this
     // order; other identities forget the scores remembered so far.
@@ -73,6 +76,14 @@ public:
         pair[0].high = place.key.high;
         pair[0].stamp = place.key.stamp;
         return pair[0].scores;
+    }
+
+    // Replaces the remembered numbers of the word at place, if it is still remembered.
+    void update(const TPlace& place, const TScores& scores)
+    {
+        for (TEntry* entry = place.pair; entry != place.pair + 2; ++entry)
+            if (entry->holds(place.key))
+                entry->scores = scores;
     }
 
     template <class Score>
