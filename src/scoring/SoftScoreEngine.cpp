@@ -396,7 +396,7 @@ void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::in
         TWordValues& values = m_wordValues[w];
         std::copy(scores.begin(), scores.end(), values.begin());
         for (std::size_t j = 0; j < values.size(); ++j) {
-            best[j] = std::max<std::uint8_t>(best[j], values[j] & ~TWordScoreCache::kBound);
+            best[j] = std::max(best[j], static_cast<std::uint8_t>(values[j] & TWordScoreCache::kNumber));
             marks[j] |= values[j];
         }
     }

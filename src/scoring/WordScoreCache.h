@@ -28,6 +28,7 @@ public:
     // Marks a remembered number that only bounds the score from above (a score ceiling, which
     // is below 64 as well), to be replaced by the score when the score is needed.
     static constexpr std::uint8_t kBound = 0x80;
+    static constexpr std::uint8_t kNumber = 0x7F;
 
     // Scores from now on belong to the words of the terms known by these identities, in this
     // order; other identities forget the scores remembered so far.
