@@ -142,11 +142,6 @@ std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string
     return best;
 }
 
-std::int32_t TPreparedTerm::wordCeiling(std::size_t k, const unsigned char* slot, std::size_t length) const
-{
-    return m_fast[k]->scoreCeiling(slot, length);
-}
-
 // The total takes, for each term word, the best score so far; every ceiling is at least the
 // score it stands for, so the same sum over ceilings is at least the total.
 std::int32_t TPreparedTerm::scoreCeiling(const unsigned char* slot, std::size_t length) const
@@ -321,6 +316,7 @@ void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> te
 {
     m_together.assign(terms.begin(), terms.end());
     m_termFirstWord.clear();
+    m_termWordScorers.clear();
     m_termIdentities.clear();
     std::size_t words = 0;
     // Words are laid out for their ceilings amid a byte that no term word holds (there are at
@@ -329,6 +325,8 @@ void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> te
     for (const TPreparedTerm* term : terms) {
         m_termFirstWord.push_back(words);
         words += term->wordCount();
+        for (std::size_t k = 0; k < term->wordCount(); ++k)
+            m_termWordScorers.push_back(&term->scorer(k));
         m_termIdentities.push_back(term->identity());
         for (std::size_t k = 0; k < term->wordCount(); ++k)
             for (const char byte : term->word(k))
@@ -344,12 +342,22 @@ void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> te
 }
 
 // doScore of the terms' word j, counting their words in order, against word.
-std::uint8_t TSoftScoreEngine::termWordScore(std::size_t j, std::string_view word)
+std::uint8_t TSoftScoreEngine::termWordScore(std::size_t j, std::string_view word) const
 {
-    const auto term = std::upper_bound(m_termFirstWord.begin(), m_termFirstWord.end(), j) - 1;
-    const std::size_t k = j - *term;
-    return static_cast<std::uint8_t>(
-        m_together[static_cast<std::size_t>(term - m_termFirstWord.begin())]->bestScore(k, {&word, 1}, *this));
+    return static_cast<std::uint8_t>(m_termWordScorers[j]->doScore(word));
+}
+
+// The numbers of a word of up to TWordScoreCache::kMaxWord bytes against the term words:
+// remembered, or worked out and remembered (bounds, when new words are bounded).
+inline const TWordScoreCache::TScores& TSoftScoreEngine::wordNumbers(std::string_view word,
+                                                                     const TWordScoreCache::TPlace& place)
+{
+    return m_wordScores.scoresAt(place, word, [this](std::string_view w, TWordScoreCache::TScores& s) {
+        if (m_boundingWords)
+            boundWord(w, s);
+        else
+            scoreWord(w, s);
+    });
 }
 
 // The terms of useTermsTogether against the cut text: totals[t] for term t.
@@ -363,45 +371,25 @@ std::uint8_t TSoftScoreEngine::termWordScore(std::size_t j, std::string_view wor
 // real total is taken. Most words of a tag list appear in one tag, and most tags reach no term.
 void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals)
 {
-    const std::size_t termWords = m_termFirstWord.back();
-    const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
-        for (std::size_t j = 0; j < termWords; ++j)
-            scores[j] = termWordScore(j, word);
-    };
-    const auto boundWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
-        alignas(64) std::array<unsigned char, TTermWordTables::kCeilingSlot> slot;
-        std::memset(slot.data(), m_ceilingPad, slot.size());
-        copyShortText(slot.data() + TTermWordTables::kCeilingBefore, word.data(), word.size());
-        std::size_t j = 0;
-        for (const TPreparedTerm* term : m_together)
-            for (std::size_t k = 0; k < term->wordCount(); ++k, ++j)
-                scores[j] = static_cast<std::uint8_t>(term->wordCeiling(k, slot.data(), word.size())
-                                                      | TWordScoreCache::kBound);
-    };
     // The largest number of each term word over the words, and where any of them is a bound.
-    TWordValues best{};
-    TWordValues marks{};
-    m_wordValues.resize(cut.words.size());
+    TWordScoreCache::TScores best{};
+    TWordScoreCache::TScores marks{};
     const bool placesFound = cut.places.size() == cut.words.size();
+    TWordScoreCache::TScores longWord;
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
         const std::string_view word = cut.words[w];
-        TWordScoreCache::TScores scores;
-        if (word.size() > TWordScoreCache::kMaxWord) {
-            scoreWord(word, scores);
-        } else {
-            const TWordScoreCache::TPlace place = placesFound ? cut.places[w] : m_wordScores.placeOf(word);
-            scores = m_boundingWords ? m_wordScores.scoresAt(place, word, boundWord)
-                                     : m_wordScores.scoresAt(place, word, scoreWord);
-        }
-        TWordValues& values = m_wordValues[w];
-        std::copy(scores.begin(), scores.end(), values.begin());
-        for (std::size_t j = 0; j < values.size(); ++j) {
-            best[j] = std::max(best[j], static_cast<std::uint8_t>(values[j] & TWordScoreCache::kNumber));
-            marks[j] |= values[j];
+        const TWordScoreCache::TScores* numbers = &longWord;
+        if (word.size() > TWordScoreCache::kMaxWord)
+            scoreWord(word, longWord);
+        else
+            numbers = &wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
+        for (std::size_t j = 0; j < best.size(); ++j) {
+            best[j] = std::max(best[j], static_cast<std::uint8_t>((*numbers)[j] & TWordScoreCache::kNumber));
+            marks[j] |= (*numbers)[j];
         }
     }
     unsigned bounds = 0;
-    for (std::size_t j = 0; j < termWords; ++j)
+    for (std::size_t j = 0; j < marks.size(); ++j)
         bounds |= static_cast<unsigned>(marks[j] >> 7) << j;
     const auto termTotal = [&best](std::size_t first, std::size_t end) {
         std::int32_t runningBest = 0;
@@ -424,35 +412,54 @@ void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::in
             continue;
         }
         refineBounds(cut, termBounds, placesFound, best);
-        bounds &= ~termBounds;
         totals[t] = termTotal(first, end);
     }
 }
 
-// Scores the words' numbers that are bounds for the term words in the mask, remembers them
-// and takes the best numbers anew.
-void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordValues& best)
+void TSoftScoreEngine::scoreWord(std::string_view word, TWordScoreCache::TScores& scores) const
 {
-    for (std::size_t j = 0; j < best.size(); ++j)
-        if ((mask >> j & 1u) != 0)
-            best[j] = 0;
+    for (std::size_t j = 0; j < m_termWordScorers.size(); ++j)
+        scores[j] = termWordScore(j, word);
+}
+
+void TSoftScoreEngine::boundWord(std::string_view word, TWordScoreCache::TScores& scores) const
+{
+    alignas(64) std::array<unsigned char, TTermWordTables::kCeilingSlot> slot;
+    std::memset(slot.data(), m_ceilingPad, slot.size());
+    copyShortText(slot.data() + TTermWordTables::kCeilingBefore, word.data(), word.size());
+    for (std::size_t j = 0; j < m_termWordScorers.size(); ++j)
+        scores[j] = static_cast<std::uint8_t>(m_termWordScorers[j]->scoreCeiling(slot.data(), word.size())
+                                              | TWordScoreCache::kBound);
+}
+
+// Scores the words' numbers that are bounds for the term words in the mask, remembers them
+// and takes those term words' best numbers anew.
+void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound,
+                                    TWordScoreCache::TScores& best)
+{
+    for (unsigned rest = mask; rest != 0; rest &= rest - 1)
+        best[static_cast<std::size_t>(std::countr_zero(rest))] = 0;
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
-        TWordValues& values = m_wordValues[w];
+        const std::string_view word = cut.words[w];
+        // A word too long to be remembered was scored, not bounded, and is scored again.
+        const bool remembered = word.size() <= TWordScoreCache::kMaxWord;
+        TWordScoreCache::TPlace place{};
+        TWordScoreCache::TScores numbers{};
+        if (remembered) {
+            place = placesFound ? cut.places[w] : m_wordScores.placeOf(word);
+            numbers = wordNumbers(word, place);
+        }
         bool refined = false;
-        for (std::size_t j = 0; j < best.size(); ++j) {
-            if ((mask >> j & 1u) == 0)
-                continue;
-            if ((values[j] & TWordScoreCache::kBound) != 0) {
-                values[j] = termWordScore(j, cut.words[w]);
+        for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(rest));
+            if (!remembered || (numbers[j] & TWordScoreCache::kBound) != 0) {
+                numbers[j] = termWordScore(j, word);
                 refined = true;
             }
-            best[j] = std::max(best[j], values[j]);
+            best[j] = std::max(best[j], numbers[j]);
         }
-        if (refined && cut.words[w].size() <= TWordScoreCache::kMaxWord) {
-            TWordScoreCache::TScores scores;
-            std::copy_n(values.begin(), scores.size(), scores.begin());
-            m_wordScores.update(placesFound ? cut.places[w] : m_wordScores.placeOf(cut.words[w]), scores);
-        }
+        if (refined && remembered)
+            m_wordScores.update(place, numbers);
     }
 }
 

@@ -76,8 +76,8 @@ public:
 
     std::string_view word(std::size_t k) const { return m_words[k]; }
 
-    // TTermWordScorer::scoreCeiling of word k, which must have a TTermWordScorer.
-    std::int32_t wordCeiling(std::size_t k, const unsigned char* slot, std::size_t length) const;
+    // The TTermWordScorer of word k, which must have one.
+    const TTermWordScorer& scorer(std::size_t k) const { return *m_fast[k]; }
 
     // Whether every word has a TTermWordScorer.
     bool allWordsFast() const { return m_allWordsFast; }
@@ -140,12 +140,12 @@ private:
     bool scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const;
     void scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut, std::span<std::int32_t> totals);
     void useTermsTogether(std::span<const TPreparedTerm* const> terms, std::span<const std::int64_t> leastStored);
-    // A word's numbers against the term words, padded for whole-vector loops.
-    using TWordValues = std::array<std::uint8_t, 16>;
-    static_assert(TWordScoreCache::kMaxTermWords <= 16);
     void scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals);
-    void refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordValues& best);
-    std::uint8_t termWordScore(std::size_t j, std::string_view word);
+    void scoreWord(std::string_view word, TWordScoreCache::TScores& scores) const;
+    void boundWord(std::string_view word, TWordScoreCache::TScores& scores) const;
+    const TWordScoreCache::TScores& wordNumbers(std::string_view word, const TWordScoreCache::TPlace& place);
+    void refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordScoreCache::TScores& best);
+    std::uint8_t termWordScore(std::size_t j, std::string_view word) const;
     void scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
                             TSoftScoreOptions options, std::int32_t minPctMaxScore);
     void scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
@@ -164,9 +164,9 @@ private:
     // The terms whose word scores are remembered: their words count from m_termFirstWord[t] on.
     std::vector<const TPreparedTerm*> m_together;
     std::vector<std::size_t> m_termFirstWord;
+    std::vector<const TTermWordScorer*> m_termWordScorers; // word j of the terms, counting on
     std::vector<std::uint64_t> m_termIdentities;
     std::vector<std::int64_t> m_leastStored;
-    std::vector<TWordValues> m_wordValues;
     bool m_boundingWords = false;
     unsigned char m_ceilingPad = 0;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
