@@ -53,6 +53,19 @@ std::int64_t leastStoredScore(std::int32_t maximum, std::int32_t minPctMaxScore)
     return (std::int64_t{minPctMaxScore} * maximum + 99) / 100;
 }
 
+// Bit j set where number j is marked as a bound: the top bits of eight bytes gathered by one
+// multiplication (each lands on its own bit of the top byte, no carries meet), and the ninth.
+unsigned boundMarks(const TWordScoreCache::TScores& numbers)
+{
+    static_assert(TWordScoreCache::kMaxTermWords == 9);
+    std::uint64_t first8 = 0;
+    std::memcpy(&first8, numbers.data(), 8);
+    if constexpr (std::endian::native == std::endian::big)
+        first8 = __builtin_bswap64(first8);
+    const auto gathered = static_cast<unsigned>(((first8 & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+    return gathered | static_cast<unsigned>(numbers[8] >> 7) << 8;
+}
+
 // Copies a text of up to 64 bytes with a few fixed-size moves, which overlap for lengths that
 // are not a power of two, instead of a library call per text.
 void copyShortText(unsigned char* to, const char* from, std::size_t length)
@@ -373,7 +386,7 @@ void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::in
 {
     // The largest number of each term word over the words, and where any of them is a bound.
     TWordScoreCache::TScores best{};
-    TWordScoreCache::TScores marks{};
+    unsigned bounds = 0;
     const bool placesFound = cut.places.size() == cut.words.size();
     TWordScoreCache::TScores longWord;
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
@@ -383,14 +396,10 @@ void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::in
             scoreWord(word, longWord);
         else
             numbers = &wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
-        for (std::size_t j = 0; j < best.size(); ++j) {
+        for (std::size_t j = 0; j < best.size(); ++j)
             best[j] = std::max(best[j], static_cast<std::uint8_t>((*numbers)[j] & TWordScoreCache::kNumber));
-            marks[j] |= (*numbers)[j];
-        }
+        bounds |= boundMarks(*numbers);
     }
-    unsigned bounds = 0;
-    for (std::size_t j = 0; j < marks.size(); ++j)
-        bounds |= static_cast<unsigned>(marks[j] >> 7) << j;
     const auto termTotal = [&best](std::size_t first, std::size_t end) {
         std::int32_t runningBest = 0;
         std::int32_t total = 0;
