@@ -319,7 +319,9 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
         engine.scoreTexts(parts, texts.subspan(first, end - first), current, minPctMaxScore);
         for (std::size_t t = 0; t < scorings.size(); ++t)
             for (std::size_t k = first; k < end; ++k)
-                terms[t].pcts[k] = percentOfMaximum(terms[t].scores[k], scorings[t].maximum);
+                // Most texts of a search score 0, skipped or not: no division for them.
+                terms[t].pcts[k]
+                    = terms[t].scores[k] == 0 ? 0 : percentOfMaximum(terms[t].scores[k], scorings[t].maximum);
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {

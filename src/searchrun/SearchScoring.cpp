@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "common/AppFolders.h"
@@ -50,11 +51,19 @@ void storeWholeNameResults(TTagNameViews tagNames, std::size_t begin, std::size_
 
 // The scores of a later term scored by whole tag names, worked out in an earlier term's pass
 // over the tags: each tag is then cut into words once for both terms.
+// The arrays are left unwritten until the scoring fills them.
 struct ScoresAhead
 {
-    std::size_t termIndex = 0;
-    std::vector<std::int32_t> scores;
-    std::vector<std::int32_t> pcts;
+    ScoresAhead(std::size_t term, std::size_t tagCount)
+        : termIndex(term)
+        , scores(std::make_unique_for_overwrite<std::int32_t[]>(tagCount))
+        , pcts(std::make_unique_for_overwrite<std::int32_t[]>(tagCount))
+    {
+    }
+
+    std::size_t termIndex;
+    std::unique_ptr<std::int32_t[]> scores;
+    std::unique_ptr<std::int32_t[]> pcts;
 };
 
 // One chunk of tags with the texts they are compared by: the tag names themselves, or, with a
@@ -189,8 +198,9 @@ void scoreQuery(const NestedTagsQuery& query, const TDynamicStringArray& searchT
         current.collect(tagNames, begin, end, query.prefix);
         batches[0] = {query.term, current.scores, current.pcts};
         for (std::size_t a = 0; a < ahead.size(); ++a)
-            batches[1 + a] = {searchTerms[ahead[a].termIndex], std::span(ahead[a].scores).subspan(begin, end - begin),
-                              std::span(ahead[a].pcts).subspan(begin, end - begin)};
+            batches[1 + a] = {searchTerms[ahead[a].termIndex],
+                              {ahead[a].scores.get() + begin, end - begin},
+                              {ahead[a].pcts.get() + begin, end - begin}};
         scorer.scoreBatch(batches, current.texts(), [&] {
             if (previous)
                 previous->store(tagNames, scorer, status);
@@ -207,7 +217,7 @@ void storeScoresAhead(const NestedTagsQuery& query, const ScoresAhead& ahead, TT
                       TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     showStatusAndPump(status, "Scoring Tag: " + query.term);
-    storeWholeNameResults(tagNames, 0, tagNames.size(), ahead.scores.data(), ahead.pcts.data(), scorer, status);
+    storeWholeNameResults(tagNames, 0, tagNames.size(), ahead.scores.get(), ahead.pcts.get(), scorer, status);
     showStatusAndPump(status, "FINISHED Scoring Tag: " + query.term);
 }
 
@@ -236,8 +246,7 @@ void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
         for (std::size_t later = t + 1; query.prefix.empty() && later < searchTerms.size(); ++later)
             if (scoredAhead(later) == ahead.end()
                 && applyNestedTagsRule(searchTerms[later], currentDelimiter).prefix.empty())
-                along.push_back(
-                    {later, std::vector<std::int32_t>(tagNames.size()), std::vector<std::int32_t>(tagNames.size())});
+                along.emplace_back(later, tagNames.size());
         scoreQuery(query, searchTerms, along, tagNames, scorer, status);
         std::move(along.begin(), along.end(), std::back_inserter(ahead));
     }
