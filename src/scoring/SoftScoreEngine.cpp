@@ -441,34 +441,44 @@ void TSoftScoreEngine::boundWord(std::string_view word, TWordScoreCache::TScores
                                               | TWordScoreCache::kBound);
 }
 
-// Scores the words' numbers that are bounds for the term words in the mask, remembers them
-// and takes those term words' best numbers anew.
+// Makes best[j] the best score of term word j over the words, for the j in the mask: the
+// largest of the scores known, after scoring (and remembering) each word whose bound for j is
+// above it; a bound no larger cannot hold a larger score.
 void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound,
                                     TWordScoreCache::TScores& best)
 {
-    for (unsigned rest = mask; rest != 0; rest &= rest - 1)
-        best[static_cast<std::size_t>(std::countr_zero(rest))] = 0;
+    const auto forEachMarked = [mask](auto&& onWord) {
+        for (unsigned rest = mask; rest != 0; rest &= rest - 1)
+            onWord(static_cast<std::size_t>(std::countr_zero(rest)));
+    };
+    forEachMarked([&](std::size_t j) { best[j] = 0; });
+    // The numbers as remembered now; a word too long to be remembered was scored, not bounded,
+    // and is scored again.
+    m_refined.resize(cut.words.size());
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
         const std::string_view word = cut.words[w];
-        // A word too long to be remembered was scored, not bounded, and is scored again.
-        const bool remembered = word.size() <= TWordScoreCache::kMaxWord;
-        TWordScoreCache::TPlace place{};
-        TWordScoreCache::TScores numbers{};
-        if (remembered) {
-            place = placesFound ? cut.places[w] : m_wordScores.placeOf(word);
-            numbers = wordNumbers(word, place);
-        }
+        TWordScoreCache::TScores& numbers = m_refined[w];
+        if (word.size() > TWordScoreCache::kMaxWord)
+            forEachMarked([&](std::size_t j) { numbers[j] = termWordScore(j, word); });
+        else
+            numbers = wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
+        forEachMarked([&](std::size_t j) {
+            if ((numbers[j] & TWordScoreCache::kBound) == 0)
+                best[j] = std::max(best[j], numbers[j]);
+        });
+    }
+    for (std::size_t w = 0; w < cut.words.size(); ++w) {
+        TWordScoreCache::TScores& numbers = m_refined[w];
         bool refined = false;
-        for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
-            const auto j = static_cast<std::size_t>(std::countr_zero(rest));
-            if (!remembered || (numbers[j] & TWordScoreCache::kBound) != 0) {
-                numbers[j] = termWordScore(j, word);
-                refined = true;
-            }
+        forEachMarked([&](std::size_t j) {
+            if ((numbers[j] & TWordScoreCache::kBound) == 0 || (numbers[j] & TWordScoreCache::kNumber) <= best[j])
+                return;
+            numbers[j] = termWordScore(j, cut.words[w]);
             best[j] = std::max(best[j], numbers[j]);
-        }
-        if (refined && remembered)
-            m_wordScores.update(place, numbers);
+            refined = true;
+        });
+        if (refined)
+            m_wordScores.update(placesFound ? cut.places[w] : m_wordScores.placeOf(cut.words[w]), numbers);
     }
 }
 
