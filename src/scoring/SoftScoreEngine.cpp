@@ -388,17 +388,17 @@ void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::in
     TWordScoreCache::TScores best{};
     unsigned bounds = 0;
     const bool placesFound = cut.places.size() == cut.words.size();
-    TWordScoreCache::TScores longWord;
+    m_wordNumbers.resize(cut.words.size());
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
         const std::string_view word = cut.words[w];
-        const TWordScoreCache::TScores* numbers = &longWord;
+        TWordScoreCache::TScores& numbers = m_wordNumbers[w];
         if (word.size() > TWordScoreCache::kMaxWord)
-            scoreWord(word, longWord);
+            scoreWord(word, numbers);
         else
-            numbers = &wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
+            numbers = wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
         for (std::size_t j = 0; j < best.size(); ++j)
-            best[j] = std::max(best[j], static_cast<std::uint8_t>((*numbers)[j] & TWordScoreCache::kNumber));
-        bounds |= boundMarks(*numbers);
+            best[j] = std::max(best[j], static_cast<std::uint8_t>(numbers[j] & TWordScoreCache::kNumber));
+        bounds |= boundMarks(numbers);
     }
     const auto termTotal = [&best](std::size_t first, std::size_t end) {
         std::int32_t runningBest = 0;
@@ -441,9 +441,10 @@ void TSoftScoreEngine::boundWord(std::string_view word, TWordScoreCache::TScores
                                               | TWordScoreCache::kBound);
 }
 
-// Makes best[j] the best score of term word j over the words, for the j in the mask: the
-// largest of the scores known, after scoring (and remembering) each word whose bound for j is
-// above it; a bound no larger cannot hold a larger score.
+// Makes best[j] the best score of term word j over the words (their numbers in
+// m_wordNumbers), for the j in the mask: the largest of the scores known, after scoring (and
+// remembering) each word whose bound for j is above it; a bound no larger cannot hold a larger
+// score. A word too long to be remembered has scores, never bounds.
 void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound,
                                     TWordScoreCache::TScores& best)
 {
@@ -451,24 +452,14 @@ void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool pla
         for (unsigned rest = mask; rest != 0; rest &= rest - 1)
             onWord(static_cast<std::size_t>(std::countr_zero(rest)));
     };
-    forEachMarked([&](std::size_t j) { best[j] = 0; });
-    // The numbers as remembered now; a word too long to be remembered was scored, not bounded,
-    // and is scored again.
-    m_refined.resize(cut.words.size());
-    for (std::size_t w = 0; w < cut.words.size(); ++w) {
-        const std::string_view word = cut.words[w];
-        TWordScoreCache::TScores& numbers = m_refined[w];
-        if (word.size() > TWordScoreCache::kMaxWord)
-            forEachMarked([&](std::size_t j) { numbers[j] = termWordScore(j, word); });
-        else
-            numbers = wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
-        forEachMarked([&](std::size_t j) {
+    forEachMarked([&](std::size_t j) {
+        best[j] = 0;
+        for (const TWordScoreCache::TScores& numbers : m_wordNumbers)
             if ((numbers[j] & TWordScoreCache::kBound) == 0)
                 best[j] = std::max(best[j], numbers[j]);
-        });
-    }
+    });
     for (std::size_t w = 0; w < cut.words.size(); ++w) {
-        TWordScoreCache::TScores& numbers = m_refined[w];
+        TWordScoreCache::TScores& numbers = m_wordNumbers[w];
         bool refined = false;
         forEachMarked([&](std::size_t j) {
             if ((numbers[j] & TWordScoreCache::kBound) == 0 || (numbers[j] & TWordScoreCache::kNumber) <= best[j])

@@ -168,7 +168,7 @@ private:
     std::vector<std::uint64_t> m_termIdentities;
     std::vector<std::int64_t> m_leastStored;
     bool m_boundingWords = false;
-    std::vector<TWordScoreCache::TScores> m_refined; // the numbers of the words being refined
+    std::vector<TWordScoreCache::TScores> m_wordNumbers; // of the words of the text being scored
     unsigned char m_ceilingPad = 0;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
     static constexpr std::size_t kCeilingGroup = 16;
