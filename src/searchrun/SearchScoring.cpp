@@ -50,8 +50,8 @@ void storeWholeNameResults(TTagNameViews tagNames, std::size_t begin, std::size_
 }
 
 // The scores of a later term scored by whole tag names, worked out in an earlier term's pass
-// over the tags: each tag is then cut into words once for both terms.
-// The arrays are left unwritten until the scoring fills them.
+// over the tags: each tag is then cut into words once for both terms. The arrays are not
+// cleared first: the scoring writes every element.
 struct ScoresAhead
 {
     ScoresAhead(std::size_t term, std::size_t tagCount)
