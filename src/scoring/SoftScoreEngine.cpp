@@ -210,7 +210,7 @@ void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span
         scoreTextsApart(term, texts, options, minPctMaxScore);
 }
 
-// Each text is cut, and its words' places in the word scores found, one text ahead of its
+// Each text is cut, and its words' places in the word scores found, a few texts ahead of its
 // scoring, so that the places' cache lines arrive meanwhile.
 void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
                                           TSoftScoreOptions options, std::int32_t minPctMaxScore)
@@ -223,27 +223,25 @@ void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, s
     }
     useTermsTogether(m_termsTogether, leastStored);
     const auto cutAhead = [&](std::size_t k) {
-        TCutText& cut = m_cuts[k % 2];
+        TCutText& cut = m_cuts[k % m_cuts.size()];
         cutText(TrimView(texts[k]), options, cut);
         for (const std::string_view word : cut.words)
             cut.places.push_back(word.size() <= TWordScoreCache::kMaxWord ? m_wordScores.placeOf(word)
                                                                           : TWordScoreCache::TPlace{});
     };
-    if (!texts.empty())
-        cutAhead(0);
+    for (std::size_t k = 0; k < std::min(kCutsAhead, texts.size()); ++k)
+        cutAhead(k);
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (k + 1 < texts.size())
-            cutAhead(k + 1);
         // A trimmed text that is not empty holds a word.
-        const TCutText& cut = m_cuts[k % 2];
-        if (cut.words.empty()) {
-            for (const TTermScoring& term : terms)
-                term.scores[k] = 0;
-            continue;
-        }
-        scoreWordsTogether(cut, m_totals);
+        const TCutText& cut = m_cuts[k % m_cuts.size()];
+        if (cut.words.empty())
+            std::fill(m_totals.begin(), m_totals.end(), 0);
+        else
+            scoreWordsTogether(cut, m_totals);
         for (std::size_t t = 0; t < terms.size(); ++t)
             terms[t].scores[k] = m_totals[t];
+        if (k + kCutsAhead < texts.size())
+            cutAhead(k + kCutsAhead);
     }
 }
 

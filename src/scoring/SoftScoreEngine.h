@@ -157,7 +157,9 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
-    std::array<TCutText, 2> m_cuts;
+    // scoreTextsTogether cuts texts this many ahead of the one it scores.
+    static constexpr std::size_t kCutsAhead = 3;
+    std::array<TCutText, kCutsAhead + 1> m_cuts;
     TWordScoreCache m_wordScores;
     std::vector<const TPreparedTerm*> m_termsTogether;
     std::vector<std::int32_t> m_totals;
