@@ -202,7 +202,9 @@ void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span
     m_termsTogether.clear();
     for (const TTermScoring& term : terms)
         m_termsTogether.push_back(term.term);
-    if (options.compareWordByWord && scoresWordsTogether(m_termsTogether)) {
+    // A single term is bounded text by text, which rules out most texts before they are cut;
+    // with more terms few texts reach none of them, so they are cut once for all of them.
+    if (terms.size() > 1 && options.compareWordByWord && scoresWordsTogether(m_termsTogether)) {
         scoreTextsTogether(terms, texts, options, minPctMaxScore);
         return;
     }
@@ -254,6 +256,21 @@ void TSoftScoreEngine::scoreTextsApart(const TTermScoring& term, std::span<const
     const bool bounded = minPctMaxScore > 0 && term.maximum > 0 && prepared.hasCeiling();
     const std::int64_t least = bounded ? leastStoredScore(term.maximum, minPctMaxScore) : 0;
     std::array<std::string_view, kCeilingGroup> trimmed;
+    // The term's word scores are remembered once for all the texts rather than text by text.
+    const TPreparedTerm* const terms[] = {&prepared};
+    const bool remembered = options.compareWordByWord && !prepared.empty() && scoresWordsTogether(terms);
+    if (remembered)
+        useTermsTogether(terms, {});
+    const auto scoreText = [&](std::string_view text) {
+        if (!remembered)
+            return scoreOperation(prepared, text, options);
+        std::int32_t total = 0;
+        if (!text.empty()) {
+            cutText(text, options, m_cuts[0]);
+            scoreWordsTogether(m_cuts[0], {&total, 1});
+        }
+        return total;
+    };
     for (std::size_t first = 0; first < texts.size(); first += kCeilingGroup) {
         const std::size_t count = std::min(kCeilingGroup, texts.size() - first);
         for (std::size_t k = 0; k < count; ++k)
@@ -270,7 +287,7 @@ void TSoftScoreEngine::scoreTextsApart(const TTermScoring& term, std::span<const
             // kNoCeiling is never below least.
             const bool hopeless = bounded && !trimmed[k].empty()
                 && prepared.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
-            term.scores[first + k] = hopeless ? 0 : scoreOperation(prepared, trimmed[k], options);
+            term.scores[first + k] = hopeless ? 0 : scoreText(trimmed[k]);
         }
     }
 }
@@ -325,6 +342,15 @@ void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms,
 void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> terms,
                                         std::span<const std::int64_t> leastStored)
 {
+    // Texts scored one call at a time ask for the same terms over and over.
+    const auto unchanged = [&] {
+        for (std::size_t t = 0; t < m_together.size(); ++t)
+            if (m_leastStored[t] != (t < leastStored.size() ? leastStored[t] : 0))
+                return false;
+        return std::ranges::equal(terms, m_together);
+    };
+    if (unchanged())
+        return;
     m_together.assign(terms.begin(), terms.end());
     m_termFirstWord.clear();
     m_termWordScorers.clear();
