@@ -342,12 +342,16 @@ void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms,
 void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> terms,
                                         std::span<const std::int64_t> leastStored)
 {
-    // Texts scored one call at a time ask for the same terms over and over.
+    // Texts scored one call at a time ask for the same terms over and over. A term prepared
+    // anew, even in the same place, has a new identity.
     const auto unchanged = [&] {
-        for (std::size_t t = 0; t < m_together.size(); ++t)
-            if (m_leastStored[t] != (t < leastStored.size() ? leastStored[t] : 0))
+        if (terms.size() != m_termIdentities.size())
+            return false;
+        for (std::size_t t = 0; t < terms.size(); ++t)
+            if (terms[t]->identity() != m_termIdentities[t]
+                || m_leastStored[t] != (t < leastStored.size() ? leastStored[t] : 0))
                 return false;
-        return std::ranges::equal(terms, m_together);
+        return true;
     };
     if (unchanged())
         return;
