@@ -97,6 +97,32 @@ void BM_SearchPairsBatch(benchmark::State& state)
 }
 BENCHMARK(BM_SearchPairsBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The three terms in one batch per chunk, as a search scores terms that match whole tag names:
+// each tag is cut into words once for all of them.
+void BM_SearchTermsTogether(benchmark::State& state)
+{
+    constexpr std::size_t kChunk = 8192;
+    const std::vector<std::string>& tags = realisticTags();
+    const std::vector<std::string_view> texts(tags.begin(), tags.end());
+    TSoftScoreRedux scorer;
+    configureAsSearch(scorer);
+    std::vector<std::vector<std::int32_t>> scores(std::size(kTerms), std::vector<std::int32_t>(kChunk));
+    std::vector<std::vector<std::int32_t>> pcts = scores;
+    for (auto _ : state) {
+        for (std::size_t begin = 0; begin < texts.size(); begin += kChunk) {
+            const std::size_t count = std::min(kChunk, texts.size() - begin);
+            std::vector<TSoftScoreRedux::TTermBatch> batches;
+            for (std::size_t t = 0; t < std::size(kTerms); ++t)
+                batches.push_back({kTerms[t], std::span(scores[t]).first(count), std::span(pcts[t]).first(count)});
+            scorer.scoreBatch(batches, std::span(texts).subspan(begin, count), {});
+        }
+        benchmark::DoNotOptimize(scores.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size() * std::size(kTerms)));
+    state.SetLabel(std::to_string(termword::chosenVectorWidth()) + "-bit vectors");
+}
+BENCHMARK(BM_SearchTermsTogether)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One call per pair, as a caller without the batch API scores: includes the maximum lookup.
 void BM_SearchPairsScoreCalls(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,32 @@ TBlockBits blockBits(const char* at, const char* end)
 }
 #endif
 
+// The line feeds in [begin, end): bytes compared sixteen at a time and summed in byte
+// counters, which are added up before any can pass 255 (no call to a bit-count routine per
+// block on processors the build does not assume to count bits).
+std::size_t countLineFeeds(const char* begin, const char* end)
+{
+#if defined(__SSE2__)
+    std::size_t count = 0;
+    const char* at = begin;
+    while (end - at >= static_cast<std::ptrdiff_t>(kBlock)) {
+        __m128i counters = _mm_setzero_si128();
+        for (int k = 0; k < 255 && end - at >= static_cast<std::ptrdiff_t>(kBlock); ++k, at += kBlock) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count
+            += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+    for (; at < end; ++at)
+        count += *at == '\n' ? 1 : 0;
+    return count;
+#else
+    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+#endif
+}
+
 // Bits from..15.
 std::uint32_t bitsFrom(unsigned from)
 {
@@ -69,9 +96,7 @@ std::vector<std::string_view> parseTagNames(std::string_view content)
     std::vector<std::string_view> names;
     const char* const begin = content.data();
     const char* const end = begin + content.size();
-    std::size_t lines = 1;
-    for (const char* block = begin; block < end; block += kBlock)
-        lines += static_cast<std::size_t>(std::popcount(blockBits(block, end).lineFeeds));
+    const std::size_t lines = 1 + countLineFeeds(begin, end);
     names.reserve(lines);
     prefaultForWriting(names.data(), names.capacity() * sizeof names[0]);
     // Sixteen bytes at a time: the line feeds end the lines, and a line is kept when a byte

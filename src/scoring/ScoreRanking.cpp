@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/FileIO.h"
@@ -26,36 +28,71 @@ struct TRankKey
     Position position;
 };
 
-// Sorts keys[lo..hi] as compareScoreRecs orders their records: partitions around the middle
-// element, recurses into the left part and goes on with the right part in the same call.
+// One partition of keys[lo..hi] around its middle element, as compareScoreRecs orders the
+// records; returns where the two parts that remain to be sorted end and begin: lo..j, i..hi.
 template <class Key>
-void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+std::pair<std::ptrdiff_t, std::ptrdiff_t> partition(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
 {
     const auto at = [&](std::ptrdiff_t k) -> Key& { return keys[static_cast<std::size_t>(k)]; };
     // compareScoreRecs: below 0 when x ranks first (the larger percentage), above 0 when last.
     const auto compare = [](const Key& x, const Key& y) {
         return x.pctMaxScore < y.pctMaxScore ? 1 : x.pctMaxScore > y.pctMaxScore ? -1 : 0;
     };
+    std::ptrdiff_t i = lo;
+    std::ptrdiff_t j = hi;
+    const Key pivot = at((lo + hi) / 2);
+    do {
+        while (compare(at(i), pivot) < 0)
+            ++i;
+        while (compare(at(j), pivot) > 0)
+            --j;
+        if (i <= j) {
+            std::swap(at(i), at(j));
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    return {i, j};
+}
+
+// Sorts keys[lo..hi]: partitions, recurses into the left part and goes on with the right part
+// in the same call.
+template <class Key>
+void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+{
     std::ptrdiff_t i = 0;
     do {
-        i = lo;
-        std::ptrdiff_t j = hi;
-        const Key pivot = at((lo + hi) / 2);
-        do {
-            while (compare(at(i), pivot) < 0)
-                ++i;
-            while (compare(at(j), pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(at(i), at(j));
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (lo < j)
-            quickSort(keys, lo, j);
+        const auto [begin, end] = partition(keys, lo, hi);
+        i = begin;
+        if (lo < end)
+            quickSort(keys, lo, end);
         lo = i;
     } while (i < hi);
+}
+
+// The same, the two parts of the first partition of a long range sorted at once on two
+// threads: they share no element, so each comes out as it would one after the other.
+template <class Key>
+void quickSortOnTwoThreads(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+{
+    constexpr std::ptrdiff_t kLongRange = 16384;
+    if (hi - lo < kLongRange || std::thread::hardware_concurrency() < 2) {
+        quickSort(keys, lo, hi);
+        return;
+    }
+    const auto [i, j] = partition(keys, lo, hi);
+    std::thread left;
+    if (lo < j) {
+        try {
+            left = std::thread([&keys, lo, j] { quickSort(keys, lo, j); });
+        } catch (const std::system_error&) {
+            quickSort(keys, lo, j); // no thread to spare
+        }
+    }
+    if (i < hi)
+        quickSort(keys, i, hi);
+    if (left.joinable())
+        left.join();
 }
 
 template <class Position>
@@ -65,7 +102,7 @@ TOrder rankWithKeys(const std::vector<TScoreRec>& records)
     for (std::size_t k = 0; k < records.size(); ++k)
         keys[k] = {records[k].pctMaxScore, static_cast<Position>(k)};
     if (!keys.empty())
-        quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
+        quickSortOnTwoThreads(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
     TOrder order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = keys[k].position;

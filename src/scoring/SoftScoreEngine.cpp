@@ -53,6 +53,19 @@ std::int64_t leastStoredScore(std::int32_t maximum, std::int32_t minPctMaxScore)
     return (std::int64_t{minPctMaxScore} * maximum + 99) / 100;
 }
 
+// Bit j set where number j is marked as a bound: the top bits of eight bytes gathered by one
+// multiplication (each lands on its own bit of the top byte, no carries meet), and the ninth.
+unsigned boundMarks(const TWordScoreCache::TScores& numbers)
+{
+    static_assert(TWordScoreCache::kMaxTermWords == 9);
+    std::uint64_t first8 = 0;
+    std::memcpy(&first8, numbers.data(), 8);
+    if constexpr (std::endian::native == std::endian::big)
+        first8 = __builtin_bswap64(first8);
+    const auto gathered = static_cast<unsigned>(((first8 & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+    return gathered | static_cast<unsigned>(numbers[8] >> 7) << 8;
+}
+
 // Copies a text of up to 64 bytes with a few fixed-size moves, which overlap for lengths that
 // are not a power of two, instead of a library call per text.
 void copyShortText(unsigned char* to, const char* from, std::size_t length)
@@ -117,7 +130,7 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
             held[static_cast<unsigned char>(byte)] = true;
     const auto absent = std::find(held.begin(), held.end(), false);
     m_padByte = static_cast<unsigned char>(absent - held.begin());
-    m_hasCeiling = !m_words.empty() && absent != held.end();
+    m_allWordsFast = true;
     m_scorers.resize(m_words.size());
     m_fast.assign(m_words.size(), nullptr);
     for (std::size_t k = 0; k < m_words.size(); ++k) {
@@ -125,9 +138,10 @@ void TPreparedTerm::prepare(std::string_view trimmedTerm, TSoftScoreOptions opti
             m_scorers[k].prepare(m_words[k], m_decayColumnWeights);
             m_fast[k] = &m_scorers[k];
         } else {
-            m_hasCeiling = false;
+            m_allWordsFast = false;
         }
     }
+    m_hasCeiling = m_allWordsFast && !m_words.empty() && absent != held.end();
 }
 
 std::int32_t TPreparedTerm::bestScore(std::size_t k, std::span<const std::string_view> others,
@@ -175,19 +189,88 @@ std::int32_t TSoftScoreEngine::scoreOperation(const TPreparedTerm& term, std::st
 {
     if (term.empty() || trimmedText.empty())
         return 0;
-    cutText(trimmedText, options);
-    return scoreCutText(term);
+    cutText(trimmedText, options, m_cuts[0]);
+    const TPreparedTerm* const terms[] = {&term};
+    std::int32_t total = 0;
+    scoreCutText(terms, m_cuts[0], {&total, 1});
+    return total;
 }
 
-void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts,
-                                  TSoftScoreOptions options, std::int32_t maximum, std::int32_t minPctMaxScore,
-                                  std::span<std::int32_t> scores)
+void TSoftScoreEngine::scoreTexts(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                                  TSoftScoreOptions options, std::int32_t minPctMaxScore)
+{
+    m_termsTogether.clear();
+    for (const TTermScoring& term : terms)
+        m_termsTogether.push_back(term.term);
+    // A single term is bounded text by text, which rules out most texts before they are cut;
+    // with more terms few texts reach none of them, so they are cut once for all of them.
+    if (terms.size() > 1 && options.compareWordByWord && scoresWordsTogether(m_termsTogether)) {
+        scoreTextsTogether(terms, texts, options, minPctMaxScore);
+        return;
+    }
+    for (const TTermScoring& term : terms)
+        scoreTextsApart(term, texts, options, minPctMaxScore);
+}
+
+// Each text is cut, and its words' places in the word scores found, a few texts ahead of its
+// scoring, so that the places' cache lines arrive meanwhile.
+void TSoftScoreEngine::scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                                          TSoftScoreOptions options, std::int32_t minPctMaxScore)
+{
+    m_totals.resize(terms.size());
+    std::vector<std::int64_t> leastStored;
+    for (const TTermScoring& term : terms) {
+        const bool bounded = minPctMaxScore > 0 && term.maximum > 0;
+        leastStored.push_back(bounded ? leastStoredScore(term.maximum, minPctMaxScore) : 0);
+    }
+    useTermsTogether(m_termsTogether, leastStored);
+    const auto cutAhead = [&](std::size_t k) {
+        TCutText& cut = m_cuts[k % m_cuts.size()];
+        cutText(TrimView(texts[k]), options, cut);
+        for (const std::string_view word : cut.words)
+            cut.places.push_back(word.size() <= TWordScoreCache::kMaxWord ? m_wordScores.placeOf(word)
+                                                                          : TWordScoreCache::TPlace{});
+    };
+    for (std::size_t k = 0; k < std::min(kCutsAhead, texts.size()); ++k)
+        cutAhead(k);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        // A trimmed text that is not empty holds a word.
+        const TCutText& cut = m_cuts[k % m_cuts.size()];
+        if (cut.words.empty())
+            std::fill(m_totals.begin(), m_totals.end(), 0);
+        else
+            scoreWordsTogether(cut, m_totals);
+        for (std::size_t t = 0; t < terms.size(); ++t)
+            terms[t].scores[k] = m_totals[t];
+        if (k + kCutsAhead < texts.size())
+            cutAhead(k + kCutsAhead);
+    }
+}
+
+void TSoftScoreEngine::scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts,
+                                       TSoftScoreOptions options, std::int32_t minPctMaxScore)
 {
     constexpr std::size_t kSlot = TTermWordTables::kCeilingSlot;
     static_assert(TTermWordTables::kMaxCeilingText <= 64);
-    const bool bounded = minPctMaxScore > 0 && maximum > 0 && term.hasCeiling();
-    const std::int64_t least = bounded ? leastStoredScore(maximum, minPctMaxScore) : 0;
+    const TPreparedTerm& prepared = *term.term;
+    const bool bounded = minPctMaxScore > 0 && term.maximum > 0 && prepared.hasCeiling();
+    const std::int64_t least = bounded ? leastStoredScore(term.maximum, minPctMaxScore) : 0;
     std::array<std::string_view, kCeilingGroup> trimmed;
+    // The term's word scores are remembered once for all the texts rather than text by text.
+    const TPreparedTerm* const terms[] = {&prepared};
+    const bool remembered = options.compareWordByWord && !prepared.empty() && scoresWordsTogether(terms);
+    if (remembered)
+        useTermsTogether(terms, {});
+    const auto scoreText = [&](std::string_view text) {
+        if (!remembered)
+            return scoreOperation(prepared, text, options);
+        std::int32_t total = 0;
+        if (!text.empty()) {
+            cutText(text, options, m_cuts[0]);
+            scoreWordsTogether(m_cuts[0], {&total, 1});
+        }
+        return total;
+    };
     for (std::size_t first = 0; first < texts.size(); first += kCeilingGroup) {
         const std::size_t count = std::min(kCeilingGroup, texts.size() - first);
         for (std::size_t k = 0; k < count; ++k)
@@ -195,7 +278,7 @@ void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std
         if (bounded) {
             for (std::size_t k = 0; k < count; ++k) {
                 unsigned char* slot = m_ceilingSlots.data() + k * kSlot;
-                std::memset(slot, term.padByte(), kSlot);
+                std::memset(slot, prepared.padByte(), kSlot);
                 if (trimmed[k].size() <= TTermWordTables::kMaxCeilingText)
                     copyShortText(slot + TTermWordTables::kCeilingBefore, trimmed[k].data(), trimmed[k].size());
             }
@@ -203,60 +286,219 @@ void TSoftScoreEngine::scoreTexts(const TPreparedTerm& term, std::span<const std
         for (std::size_t k = 0; k < count; ++k) {
             // kNoCeiling is never below least.
             const bool hopeless = bounded && !trimmed[k].empty()
-                && term.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
-            scores[first + k] = hopeless ? 0 : scoreOperation(term, trimmed[k], options);
+                && prepared.scoreCeiling(m_ceilingSlots.data() + k * kSlot, trimmed[k].size()) < least;
+            term.scores[first + k] = hopeless ? 0 : scoreText(trimmed[k]);
         }
     }
 }
 
 // The text's words are taken as views straight from the text, cut once for all the words of
-// the term.
-void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options)
+// the terms.
+void TSoftScoreEngine::cutText(std::string_view trimmedText, TSoftScoreOptions options, TCutText& cut)
 {
-    m_textWords.clear();
+    cut.words.clear();
+    cut.places.clear();
     if (options.compareWordByWord)
-        cutWords(trimmedText, m_textWords);
-    else
-        m_textWords.push_back(trimmedText);
+        cutWords(trimmedText, cut.words);
+    else if (!trimmedText.empty())
+        cut.words.push_back(trimmedText);
 }
 
-// As scorePrepared.
-std::int32_t TSoftScoreEngine::scoreCutText(const TPreparedTerm& term)
+// The word scores are remembered when every term word has a TTermWordScorer (whose scores fit
+// the cache's bytes) and the cache has a place for each.
+bool TSoftScoreEngine::scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const
 {
-    const std::size_t termWords = term.wordCount();
-    if (termWords > TWordScoreCache::kMaxTermWords || m_literalScorer != nullptr) {
+    std::size_t words = 0;
+    for (const TPreparedTerm* term : terms) {
+        if (!term->allWordsFast())
+            return false;
+        words += term->wordCount();
+    }
+    return m_literalScorer == nullptr && words <= TWordScoreCache::kMaxTermWords;
+}
+
+// As scorePrepared, for each term: totals[t] for terms[t].
+void TSoftScoreEngine::scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut,
+                                    std::span<std::int32_t> totals)
+{
+    if (scoresWordsTogether(terms)) {
+        useTermsTogether(terms, {});
+        scoreWordsTogether(cut, totals);
+        return;
+    }
+    for (std::size_t t = 0; t < terms.size(); ++t) {
         std::int32_t best = 0;
         std::int32_t total = 0;
-        for (std::size_t k = 0; k < termWords; ++k) {
-            best = std::max(best, term.bestScore(k, m_textWords, *this));
+        for (std::size_t k = 0; k < terms[t]->wordCount(); ++k) {
+            best = std::max(best, terms[t]->bestScore(k, cut.words, *this));
             total = checkedAdd(total, best);
         }
-        return total;
+        totals[t] = total;
     }
-    // The best score of each term word over the text's words, then the total as above.
-    m_wordScores.useTerm(term.identity());
-    const auto scoreWord = [&](std::string_view word, TWordScoreCache::TScores& scores) {
-        for (std::size_t k = 0; k < termWords; ++k)
-            scores[k] = term.bestScore(k, {&word, 1}, *this);
+}
+
+// The word scores remembered from now on are those of these terms' words, and a term whose
+// total provably falls below leastStored[t] (0 for a term without one) is given 0.
+void TSoftScoreEngine::useTermsTogether(std::span<const TPreparedTerm* const> terms,
+                                        std::span<const std::int64_t> leastStored)
+{
+    // Texts scored one call at a time ask for the same terms over and over. A term prepared
+    // anew, even in the same place, has a new identity.
+    const auto unchanged = [&] {
+        if (terms.size() != m_termIdentities.size())
+            return false;
+        for (std::size_t t = 0; t < terms.size(); ++t)
+            if (terms[t]->identity() != m_termIdentities[t]
+                || m_leastStored[t] != (t < leastStored.size() ? leastStored[t] : 0))
+                return false;
+        return true;
     };
-    TWordScoreCache::TScores best{};
-    TWordScoreCache::TScores longWord{};
-    for (const std::string_view word : m_textWords) {
-        const TWordScoreCache::TScores* scores = &longWord;
-        if (word.size() <= TWordScoreCache::kMaxWord)
-            scores = &m_wordScores.scoresOf(word, scoreWord);
+    if (unchanged())
+        return;
+    m_together.assign(terms.begin(), terms.end());
+    m_termFirstWord.clear();
+    m_termWordScorers.clear();
+    m_termIdentities.clear();
+    std::size_t words = 0;
+    // Words are laid out for their ceilings amid a byte that no term word holds (there are at
+    // most kMaxTermWords x kMaxTermWord of them).
+    std::array<bool, 256> held{};
+    for (const TPreparedTerm* term : terms) {
+        m_termFirstWord.push_back(words);
+        words += term->wordCount();
+        for (std::size_t k = 0; k < term->wordCount(); ++k)
+            m_termWordScorers.push_back(&term->scorer(k));
+        m_termIdentities.push_back(term->identity());
+        for (std::size_t k = 0; k < term->wordCount(); ++k)
+            for (const char byte : term->word(k))
+                held[static_cast<unsigned char>(byte)] = true;
+    }
+    m_termFirstWord.push_back(words);
+    m_ceilingPad = static_cast<unsigned char>(std::find(held.begin(), held.end(), false) - held.begin());
+    m_leastStored.assign(terms.size(), 0);
+    std::copy_n(leastStored.begin(), std::min(leastStored.size(), terms.size()), m_leastStored.begin());
+    // New words are only bounded when some term has a least score to reach.
+    m_boundingWords = std::ranges::any_of(m_leastStored, [](std::int64_t least) { return least > 0; });
+    m_wordScores.useTerms(m_termIdentities);
+}
+
+// doScore of the terms' word j, counting their words in order, against word.
+std::uint8_t TSoftScoreEngine::termWordScore(std::size_t j, std::string_view word) const
+{
+    return static_cast<std::uint8_t>(m_termWordScorers[j]->doScore(word));
+}
+
+// The numbers of a word of up to TWordScoreCache::kMaxWord bytes against the term words:
+// remembered, or worked out and remembered (bounds, when new words are bounded).
+inline const TWordScoreCache::TScores& TSoftScoreEngine::wordNumbers(std::string_view word,
+                                                                     const TWordScoreCache::TPlace& place)
+{
+    return m_wordScores.scoresAt(place, word, [this](std::string_view w, TWordScoreCache::TScores& s) {
+        if (m_boundingWords)
+            boundWord(w, s);
         else
-            scoreWord(word, longWord);
-        for (std::size_t k = 0; k < termWords; ++k)
-            best[k] = std::max(best[k], (*scores)[k]);
+            scoreWord(w, s);
+    });
+}
+
+// The terms of useTermsTogether against the cut text: totals[t] for term t.
+//
+// Word scores are remembered, or, for a word not seen before when there is a least score to
+// reach, first only bounded: the word's score ceiling against each term word, marked as such,
+// costs a fraction of its score. Replacing every score by a number at least as large can only
+// raise a total (it takes running maxima and sums them), so a total worked out from the
+// remembered numbers that is below the term's least score proves the real one is too;
+// otherwise the marked numbers of that term's words are scored, and remembered, before the
+// real total is taken. Most words of a tag list appear in one tag, and most tags reach no term.
+void TSoftScoreEngine::scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals)
+{
+    // The largest number of each term word over the words, and where any of them is a bound.
+    TWordScoreCache::TScores best{};
+    unsigned bounds = 0;
+    const bool placesFound = cut.places.size() == cut.words.size();
+    m_wordNumbers.resize(cut.words.size());
+    for (std::size_t w = 0; w < cut.words.size(); ++w) {
+        const std::string_view word = cut.words[w];
+        TWordScoreCache::TScores& numbers = m_wordNumbers[w];
+        if (word.size() > TWordScoreCache::kMaxWord)
+            scoreWord(word, numbers);
+        else
+            numbers = wordNumbers(word, placesFound ? cut.places[w] : m_wordScores.placeOf(word));
+        for (std::size_t j = 0; j < best.size(); ++j)
+            best[j] = std::max(best[j], static_cast<std::uint8_t>(numbers[j] & TWordScoreCache::kNumber));
+        bounds |= boundMarks(numbers);
     }
-    std::int32_t runningBest = 0;
-    std::int32_t total = 0;
-    for (std::size_t k = 0; k < termWords; ++k) {
-        runningBest = std::max(runningBest, best[k]);
-        total = checkedAdd(total, runningBest);
+    const auto termTotal = [&best](std::size_t first, std::size_t end) {
+        std::int32_t runningBest = 0;
+        std::int32_t total = 0;
+        for (std::size_t j = first; j < end; ++j) {
+            runningBest = std::max<std::int32_t>(runningBest, best[j]);
+            total += runningBest;
+        }
+        return total;
+    };
+    for (std::size_t t = 0; t < totals.size(); ++t) {
+        const std::size_t first = m_termFirstWord[t];
+        const std::size_t end = m_termFirstWord[t + 1];
+        totals[t] = termTotal(first, end);
+        const unsigned termBounds = bounds & ((1u << end) - (1u << first));
+        if (termBounds == 0)
+            continue;
+        if (totals[t] < m_leastStored[t]) {
+            totals[t] = 0;
+            continue;
+        }
+        refineBounds(cut, termBounds, placesFound, best);
+        totals[t] = termTotal(first, end);
     }
-    return total;
+}
+
+void TSoftScoreEngine::scoreWord(std::string_view word, TWordScoreCache::TScores& scores) const
+{
+    for (std::size_t j = 0; j < m_termWordScorers.size(); ++j)
+        scores[j] = termWordScore(j, word);
+}
+
+void TSoftScoreEngine::boundWord(std::string_view word, TWordScoreCache::TScores& scores) const
+{
+    alignas(64) std::array<unsigned char, TTermWordTables::kCeilingSlot> slot;
+    std::memset(slot.data(), m_ceilingPad, slot.size());
+    copyShortText(slot.data() + TTermWordTables::kCeilingBefore, word.data(), word.size());
+    for (std::size_t j = 0; j < m_termWordScorers.size(); ++j)
+        scores[j] = static_cast<std::uint8_t>(m_termWordScorers[j]->scoreCeiling(slot.data(), word.size())
+                                              | TWordScoreCache::kBound);
+}
+
+// Makes best[j] the best score of term word j over the words (their numbers in
+// m_wordNumbers), for the j in the mask: the largest of the scores known, after scoring (and
+// remembering) each word whose bound for j is above it; a bound no larger cannot hold a larger
+// score. A word too long to be remembered has scores, never bounds.
+void TSoftScoreEngine::refineBounds(const TCutText& cut, unsigned mask, bool placesFound,
+                                    TWordScoreCache::TScores& best)
+{
+    const auto forEachMarked = [mask](auto&& onWord) {
+        for (unsigned rest = mask; rest != 0; rest &= rest - 1)
+            onWord(static_cast<std::size_t>(std::countr_zero(rest)));
+    };
+    forEachMarked([&](std::size_t j) {
+        best[j] = 0;
+        for (const TWordScoreCache::TScores& numbers : m_wordNumbers)
+            if ((numbers[j] & TWordScoreCache::kBound) == 0)
+                best[j] = std::max(best[j], numbers[j]);
+    });
+    for (std::size_t w = 0; w < cut.words.size(); ++w) {
+        TWordScoreCache::TScores& numbers = m_wordNumbers[w];
+        bool refined = false;
+        forEachMarked([&](std::size_t j) {
+            if ((numbers[j] & TWordScoreCache::kBound) == 0 || (numbers[j] & TWordScoreCache::kNumber) <= best[j])
+                return;
+            numbers[j] = termWordScore(j, cut.words[w]);
+            best[j] = std::max(best[j], numbers[j]);
+            refined = true;
+        });
+        if (refined)
+            m_wordScores.update(placesFound ? cut.places[w] : m_wordScores.placeOf(cut.words[w]), numbers);
+    }
 }
 
 std::int32_t TSoftScoreEngine::doScore(std::string_view a, std::string_view b, bool decayColumnWeights)

@@ -47,6 +47,16 @@ private:
 };
 
 class TSoftScoreEngine;
+class TPreparedTerm;
+
+// One of the terms a batch of texts is scored against: the prepared term, its maximum, and
+// where the texts' scores go.
+struct TTermScoring
+{
+    const TPreparedTerm* term = nullptr;
+    std::int32_t maximum = 0;
+    std::span<std::int32_t> scores;
+};
 
 // A search term made ready for scoring many texts: its words (or the whole term), each with a
 // TTermWordScorer when it fits one.
@@ -64,6 +74,13 @@ public:
     // for none.
     std::int32_t bestScore(std::size_t k, std::span<const std::string_view> others, TSoftScoreEngine& engine) const;
 
+    std::string_view word(std::size_t k) const { return m_words[k]; }
+
+    // The TTermWordScorer of word k, which must have one.
+    const TTermWordScorer& scorer(std::size_t k) const { return *m_fast[k]; }
+
+    // Whether every word has a TTermWordScorer.
+    bool allWordsFast() const { return m_allWordsFast; }
     // Whether scoreCeiling can bound the term: every word has a TTermWordScorer.
     bool hasCeiling() const { return m_hasCeiling; }
     // A byte that no word of the term holds, to lay texts out for scoreCeiling.
@@ -80,6 +97,7 @@ private:
     std::vector<const TTermWordScorer*> m_fast; // &m_scorers[k] when it is prepared, else null
     bool m_decayColumnWeights = false;
     std::uint64_t m_identity = 0;
+    bool m_allWordsFast = false;
     bool m_hasCeiling = false;
     unsigned char m_padByte = 0;
 };
@@ -100,18 +118,38 @@ public:
     // prepared with the same options.
     std::int32_t scoreOperation(const TPreparedTerm& term, std::string_view trimmedText, TSoftScoreOptions options);
 
-    // scores[k] = scoreOperation(term, trimmed texts[k], options), or 0 without scoring when
-    // even the score's ceiling is below minPctMaxScore percent of maximum (minPctMaxScore
-    // above 0): a text that could not be stored anyway.
-    void scoreTexts(const TPreparedTerm& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
-                    std::int32_t maximum, std::int32_t minPctMaxScore, std::span<std::int32_t> scores);
+    // For every term t: t.scores[k] = scoreOperation(t.term, trimmed texts[k], options), or 0
+    // without scoring when even the score's ceiling is below minPctMaxScore percent of
+    // t.maximum (minPctMaxScore above 0): a text that could not be stored anyway. Word by word,
+    // terms whose words all fit a TTermWordScorer (up to TWordScoreCache::kMaxTermWords words
+    // in all) are scored together: each text is cut once and each of its words looked up once.
+    void scoreTexts(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                    TSoftScoreOptions options, std::int32_t minPctMaxScore);
 
     // a and b trimmed.
     std::int32_t doScore(std::string_view a, std::string_view b, bool decayColumnWeights);
 
 private:
-    void cutText(std::string_view trimmedText, TSoftScoreOptions options);
-    std::int32_t scoreCutText(const TPreparedTerm& term);
+    // A text's words, and where their scores are remembered once looked for.
+    struct TCutText
+    {
+        std::vector<std::string_view> words;
+        std::vector<TWordScoreCache::TPlace> places;
+    };
+    void cutText(std::string_view trimmedText, TSoftScoreOptions options, TCutText& cut);
+    bool scoresWordsTogether(std::span<const TPreparedTerm* const> terms) const;
+    void scoreCutText(std::span<const TPreparedTerm* const> terms, const TCutText& cut, std::span<std::int32_t> totals);
+    void useTermsTogether(std::span<const TPreparedTerm* const> terms, std::span<const std::int64_t> leastStored);
+    void scoreWordsTogether(const TCutText& cut, std::span<std::int32_t> totals);
+    void scoreWord(std::string_view word, TWordScoreCache::TScores& scores) const;
+    void boundWord(std::string_view word, TWordScoreCache::TScores& scores) const;
+    const TWordScoreCache::TScores& wordNumbers(std::string_view word, const TWordScoreCache::TPlace& place);
+    void refineBounds(const TCutText& cut, unsigned mask, bool placesFound, TWordScoreCache::TScores& best);
+    std::uint8_t termWordScore(std::size_t j, std::string_view word) const;
+    void scoreTextsTogether(std::span<const TTermScoring> terms, std::span<const std::string_view> texts,
+                            TSoftScoreOptions options, std::int32_t minPctMaxScore);
+    void scoreTextsApart(const TTermScoring& term, std::span<const std::string_view> texts, TSoftScoreOptions options,
+                         std::int32_t minPctMaxScore);
     std::int32_t scorePrepared(const TScoreOperand& first, const TScoreOperand& second, bool decayColumnWeights);
     std::int32_t doScore(const TPreparedText& a, const TPreparedText& b, bool decayColumnWeights);
 
@@ -119,8 +157,21 @@ private:
     TSoftScoreKernel m_kernel;
     TScoreOperand m_first;
     TScoreOperand m_second;
-    std::vector<std::string_view> m_textWords;
+    // scoreTextsTogether cuts texts this many ahead of the one it scores.
+    static constexpr std::size_t kCutsAhead = 3;
+    std::array<TCutText, kCutsAhead + 1> m_cuts;
     TWordScoreCache m_wordScores;
+    std::vector<const TPreparedTerm*> m_termsTogether;
+    std::vector<std::int32_t> m_totals;
+    // The terms whose word scores are remembered: their words count from m_termFirstWord[t] on.
+    std::vector<const TPreparedTerm*> m_together;
+    std::vector<std::size_t> m_termFirstWord;
+    std::vector<const TTermWordScorer*> m_termWordScorers; // word j of the terms, counting on
+    std::vector<std::uint64_t> m_termIdentities;
+    std::vector<std::int64_t> m_leastStored;
+    bool m_boundingWords = false;
+    std::vector<TWordScoreCache::TScores> m_wordNumbers; // of the words of the text being scored
+    unsigned char m_ceilingPad = 0;
     // scoreTexts lays a group of texts out for the ceiling before it reads any of them.
     static constexpr std::size_t kCeilingGroup = 16;
     alignas(64) std::array<unsigned char, kCeilingGroup * TTermWordTables::kCeilingSlot> m_ceilingSlots{};

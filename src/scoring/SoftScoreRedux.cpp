@@ -115,8 +115,14 @@ TSoftScoreRedux::TSoftScoreRedux()
         m_literalScorer = std::make_unique<TMatchMarkerScorer>(m_trace.get());
     }
     m_engines.push_back(std::make_unique<TSoftScoreEngine>(m_literalScorer.get()));
-    m_preparedTerm = std::make_unique<TPreparedTerm>();
 }
+
+TSoftScoreRedux::TPreparedTermSlot::TPreparedTermSlot()
+    : term(std::make_unique<TPreparedTerm>())
+{
+}
+
+TSoftScoreRedux::TPreparedTermSlot::~TPreparedTermSlot() = default;
 
 TSoftScoreRedux::~TSoftScoreRedux() = default;
 
@@ -154,17 +160,22 @@ std::int32_t TSoftScoreRedux::score(std::string_view a, std::string_view b, std:
 
 const TPreparedTerm& TSoftScoreRedux::preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options)
 {
-    // A caller scoring many texts one call at a time asks for the same term over and over.
-    if (!m_preparedTermValid || trimmedTerm != m_preparedTermText || options.decayColumnWeights != m_preparedTermDecay
-        || options.compareWordByWord != m_preparedTermByWords) {
-        m_preparedTermValid = false;
-        m_preparedTermText.assign(trimmedTerm);
-        m_preparedTermDecay = options.decayColumnWeights;
-        m_preparedTermByWords = options.compareWordByWord;
-        m_preparedTerm->prepare(m_preparedTermText, options);
-        m_preparedTermValid = true;
+    return preparedTerm(m_scoredTerm, trimmedTerm, options);
+}
+
+const TPreparedTerm& TSoftScoreRedux::preparedTerm(TPreparedTermSlot& slot, std::string_view trimmedTerm,
+                                                   const TSoftScoreOptions& options)
+{
+    if (!slot.valid || trimmedTerm != slot.text || options.decayColumnWeights != slot.decay
+        || options.compareWordByWord != slot.byWords) {
+        slot.valid = false;
+        slot.text.assign(trimmedTerm);
+        slot.decay = options.decayColumnWeights;
+        slot.byWords = options.compareWordByWord;
+        slot.term->prepare(slot.text, options);
+        slot.valid = true;
     }
-    return *m_preparedTerm;
+    return *slot.term;
 }
 
 std::int32_t TSoftScoreRedux::scoreAndStore(std::string_view a, std::string_view b, std::string_view details)
@@ -271,27 +282,46 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
                                  std::span<std::int32_t> scores, std::span<std::int32_t> pcts,
                                  const std::function<void()>& meanwhile)
 {
-    if (scores.size() != texts.size() || pcts.size() != texts.size())
-        throw EBrindleError("TSoftScoreRedux.scoreBatch",
-                            "The score and percentage arrays must be as long as the "
-                            "text array.");
+    const TTermBatch batch{term, scores, pcts};
+    scoreBatch({&batch, 1}, texts, meanwhile);
+}
+
+void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<const std::string_view> texts,
+                                 const std::function<void()>& meanwhile)
+{
+    for (const TTermBatch& batch : terms)
+        if (batch.scores.size() != texts.size() || batch.pcts.size() != texts.size())
+            throw EBrindleError("TSoftScoreRedux.scoreBatch",
+                                "The score and percentage arrays must be as long as the "
+                                "text array.");
     if constexpr (traceSoftSearch) {
         // The trace file holds one doScore at a time, so a traced batch runs in order here.
         if (meanwhile)
             meanwhile();
-        for (std::size_t k = 0; k < texts.size(); ++k)
-            scores[k] = score(term, texts[k], pcts[k]);
+        for (const TTermBatch& batch : terms)
+            for (std::size_t k = 0; k < texts.size(); ++k)
+                batch.scores[k] = score(batch.term, texts[k], batch.pcts[k]);
         return;
     }
     const TSoftScoreOptions current = options();
-    const std::string_view trimmedTerm = TrimView(term);
-    const std::int32_t maximum = maximumFor(trimmedTerm, current);
-    const TPreparedTerm& prepared = preparedTerm(trimmedTerm, current);
+    while (m_batchTerms.size() < terms.size())
+        m_batchTerms.push_back(std::make_unique<TPreparedTermSlot>());
+    std::vector<TTermScoring> scorings;
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        const std::string_view trimmedTerm = TrimView(terms[t].term);
+        scorings.push_back(
+            {&preparedTerm(*m_batchTerms[t], trimmedTerm, current), maximumFor(trimmedTerm, current), terms[t].scores});
+    }
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
-        engine.scoreTexts(prepared, texts.subspan(first, end - first), current, maximum, minPctMaxScore,
-                          scores.subspan(first, end - first));
-        for (std::size_t k = first; k < end; ++k)
-            pcts[k] = percentOfMaximum(scores[k], maximum);
+        std::vector<TTermScoring> parts = scorings;
+        for (TTermScoring& part : parts)
+            part.scores = part.scores.subspan(first, end - first);
+        engine.scoreTexts(parts, texts.subspan(first, end - first), current, minPctMaxScore);
+        for (std::size_t t = 0; t < scorings.size(); ++t)
+            for (std::size_t k = first; k < end; ++k)
+                // Most texts of a search score 0, skipped or not: no division for them.
+                terms[t].pcts[k]
+                    = terms[t].scores[k] == 0 ? 0 : percentOfMaximum(terms[t].scores[k], scorings[t].maximum);
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {
@@ -317,5 +347,4 @@ void TSoftScoreRedux::scoreBatch(std::string_view term, std::span<const std::str
     });
     error.rethrow();
 }
-
 } // namespace brindle

@@ -167,6 +167,20 @@ public:
     void scoreBatch(std::string_view term, std::span<const std::string_view> texts, std::span<std::int32_t> scores,
                     std::span<std::int32_t> pcts, const std::function<void()>& meanwhile);
 
+    // One term of a batch scored against several terms, and where its results go.
+    struct TTermBatch
+    {
+        std::string_view term;
+        std::span<std::int32_t> scores;
+        std::span<std::int32_t> pcts;
+    };
+
+    // The same for several terms at once, each term's spans filled as scoreBatch(term, texts,
+    // scores, pcts) fills them; cheaper than a batch per term, as each text is cut into words
+    // once for all of them.
+    void scoreBatch(std::span<const TTermBatch> terms, std::span<const std::string_view> texts,
+                    const std::function<void()>& meanwhile);
+
     // The stored results in the order they were added.
     TDynamicScoreRecArray scores() const;
 
@@ -184,6 +198,9 @@ private:
     TSoftScoreOptions options() const;
     std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     const TPreparedTerm& preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options);
+    struct TPreparedTermSlot;
+    const TPreparedTerm& preparedTerm(TPreparedTermSlot& slot, std::string_view trimmedTerm,
+                                      const TSoftScoreOptions& options);
     TBatchWorkers* batchWorkers();
 
     void restoreInsertionOrder();
@@ -207,13 +224,22 @@ private:
     bool m_workersChecked = false;
     // The maximum depends on the term and the two comparison options only; one map per setting.
     std::array<TMaximumByTerm, 4> m_maximumByTerm;
-    // The last term prepared for scoring, with the options it was prepared for; its words view
-    // m_preparedTermText.
-    std::unique_ptr<TPreparedTerm> m_preparedTerm;
-    std::string m_preparedTermText;
-    bool m_preparedTermDecay = false;
-    bool m_preparedTermByWords = false;
-    bool m_preparedTermValid = false;
+    // A term prepared for scoring, with the options it was prepared for; its words view text.
+    struct TPreparedTermSlot
+    {
+        TPreparedTermSlot();
+        ~TPreparedTermSlot();
+
+        std::unique_ptr<TPreparedTerm> term;
+        std::string text;
+        bool decay = false;
+        bool byWords = false;
+        bool valid = false;
+    };
+    // The last term score() prepared, and the terms of the last batch, place by place: a caller
+    // scoring many texts one call or one chunk at a time asks for the same terms over and over.
+    TPreparedTermSlot m_scoredTerm;
+    std::vector<std::unique_ptr<TPreparedTermSlot>> m_batchTerms;
 };
 
 } // namespace brindle

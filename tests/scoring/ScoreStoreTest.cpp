@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,47 @@ TEST(ScoreStore, RankingFollowsTheQuicksortForEqualPercentages)
         storeByPercentages(scorer, c.pcts);
         EXPECT_EQ(detailsInRankedOrder(scorer), c.order);
     }
+}
+
+// A ranking long enough to be sorted on two threads comes out as the procedure sorts it in one:
+// its steps written out here over (percentage, storing position) pairs.
+TEST(ScoreStore, LongRankingFollowsTheQuicksort)
+{
+    std::vector<std::pair<std::int32_t, std::size_t>> records;
+    std::mt19937 rng(9);
+    TSoftScoreRedux scorer;
+    for (std::size_t k = 0; k < 50000; ++k) {
+        const auto pct = static_cast<std::int32_t>(std::uniform_int_distribution<int>(30, 45)(rng));
+        records.emplace_back(pct, k);
+        scorer.addScore(0, pct, std::to_string(k));
+    }
+    const auto compare = [](const auto& x, const auto& y) {
+        return x.first < y.first ? 1 : x.first > y.first ? -1 : 0;
+    };
+    const auto sort = [&](auto& self, std::ptrdiff_t lo, std::ptrdiff_t hi) -> void {
+        std::ptrdiff_t i = 0;
+        do {
+            i = lo;
+            std::ptrdiff_t j = hi;
+            const auto pivot = records[static_cast<std::size_t>((lo + hi) / 2)];
+            do {
+                while (compare(records[static_cast<std::size_t>(i)], pivot) < 0)
+                    ++i;
+                while (compare(records[static_cast<std::size_t>(j)], pivot) > 0)
+                    --j;
+                if (i <= j)
+                    std::swap(records[static_cast<std::size_t>(i++)], records[static_cast<std::size_t>(j--)]);
+            } while (i <= j);
+            if (lo < j)
+                self(self, lo, j);
+            lo = i;
+        } while (i < hi);
+    };
+    sort(sort, 0, static_cast<std::ptrdiff_t>(records.size()) - 1);
+    const TDynamicScoreRecArray ranked = scorer.getSortedScoresArray();
+    ASSERT_EQ(ranked.size(), records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+        ASSERT_EQ(ranked[k].details, std::to_string(records[k].second)) << "position " << k;
 }
 
 TEST(ScoreStore, RankingIsKeptUntilTheNextStore)

@@ -349,6 +349,64 @@ TEST(SoftScoreOracle, ScoreBatchMatchesScore)
     });
 }
 
+// Terms scored in one batch share the cut texts and the remembered word scores; each must get
+// what score() gives it alone: sets that fit the shared word scores, and sets that do not (a
+// term word longer than the term-word scorer takes, more term words than the cache holds).
+// With a minimum, words first seen are only bounded, so a result below it may read 0, and
+// score() on the same scorer afterwards must score the bounded words it needs.
+TEST(SoftScoreOracle, ScoreBatchOfSeveralTermsMatchesScore)
+{
+    RandomTexts random(37);
+    std::vector<std::string> owned;
+    for (int k = 0; k < 3000; ++k)
+        owned.push_back(random.text(k % 5 == 0 ? " ab\t" : "abcdePr-o0123 ", random.length()));
+    owned.push_back("robot robotics Robot");
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const std::vector<std::vector<std::string>> termSets = {
+        {"robot 12", " Pr-ab", "", "a"}, {"robotics", "abcdefghijklmnopq ab", "robot"},
+        {"a b c d", "e f g h", "P r"},   {"robot", "robot"},
+        {"ab cd", "Pr-o", "e a 1"},
+    };
+    forEachVectorWidth([&] {
+        TSoftScoreRedux single;
+        single.bDecayColumnWeights = true;
+        for (const bool byWords : {false, true}) {
+            single.bCompareWordByWord = byWords;
+            for (const std::int32_t minimum : {0, 30}) {
+                for (const auto& terms : termSets) {
+                    SCOPED_TRACE("first term '" + terms[0] + "' words=" + std::to_string(byWords)
+                                 + " minimum=" + std::to_string(minimum));
+                    TSoftScoreRedux batch;
+                    batch.bDecayColumnWeights = true;
+                    batch.bCompareWordByWord = byWords;
+                    batch.minPctMaxScore = minimum;
+                    std::vector<std::vector<std::int32_t>> scores(terms.size(),
+                                                                  std::vector<std::int32_t>(texts.size(), -1));
+                    std::vector<std::vector<std::int32_t>> pcts = scores;
+                    std::vector<TSoftScoreRedux::TTermBatch> batches;
+                    for (std::size_t t = 0; t < terms.size(); ++t)
+                        batches.push_back({terms[t], scores[t], pcts[t]});
+                    batch.scoreBatch(batches, texts, {});
+                    for (std::size_t t = 0; t < terms.size(); ++t) {
+                        for (std::size_t k = 0; k < texts.size(); ++k) {
+                            std::int32_t pct = -1;
+                            const std::int32_t expected = single.score(terms[t], texts[k], pct);
+                            if (pct >= minimum) {
+                                ASSERT_EQ(scores[t][k], expected) << terms[t] << " / " << texts[k];
+                                ASSERT_EQ(pcts[t][k], pct) << terms[t] << " / " << texts[k];
+                            } else {
+                                ASSERT_LT(pcts[t][k], minimum) << terms[t] << " / " << texts[k];
+                            }
+                            std::int32_t afterBatch = -1;
+                            ASSERT_EQ(batch.score(terms[t], texts[k], afterBatch), expected);
+                        }
+                    }
+                }
+            }
+        }
+    });
+}
+
 // With a minimum percentage the batch skips texts whose ceiling cannot reach it: every text
 // that reaches the minimum keeps its exact score, and no other text appears to reach it.
 // Tag-like texts (few letters, repeated words, the term itself) put many tags near the line.

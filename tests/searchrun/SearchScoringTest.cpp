@@ -93,43 +93,66 @@ TEST(DoScoreOneTag, NestedTagsScoreOnlyTheChildPartButKeepTheFullName)
     EXPECT_EQ(scores[1].pctMaxScore, pct);
 }
 
-// Scoring in chunks over both cores must store exactly what scoring one tag after the other
-// stores, in the same order, across chunk boundaries and with the nested-tags rule.
+// Scoring in chunks over both cores, and later whole-name terms along with an earlier one,
+// must store exactly what scoring one tag after the other stores, in the same order, across
+// chunk boundaries and with the nested-tags rule; also when the delimiter, read at each term's
+// turn, changes between terms (a term scored ahead may turn out nested).
 TEST(DoScoreTags, StoresWhatAPlainLoopOverScoreAndStoreStores)
 {
     const char* words[] = {"robot", "Per-robotics", "per-Arm", "garden", "Proj-budget", "rob otics", "PER-", "taxes"};
     TDynamicStringArray tags;
     for (std::size_t i = 0; i < 20000; ++i)
         tags.push_back(std::string(words[i % 8]) + (i % 3 ? " x" + std::to_string(i % 17) : std::string()));
-    const TDynamicStringArray terms = {"robotics", "Per-arm", "budget"};
+    struct Case
+    {
+        TDynamicStringArray terms;
+        std::vector<std::string> delimiters; // the delimiter read at each term's turn
+    };
+    const Case cases[] = {
+        {{"robotics", "Per-arm", "budget"}, {"-", "-", "-"}},
+        {{"robotics", "Proj-budget", "garden x1"}, {"", "-", ""}},
+        {{"Per-arm", "robotics", "Proj-budget", "robotics"}, {"-", "-", "", "-"}},
+        {{"robotics", "Proj-budget", "taxes"}, {"-", "-", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terms[0] + " / " + c.terms[1]);
+        TSoftScoreRedux chunked;
+        configureSearchScorer(chunked);
+        RecordingStatus status;
+        std::size_t reads = 0;
+        doScoreTags(
+            c.terms, tagNameViews(tags), [&] { return c.delimiters.at(reads++); }, chunked, status);
+        EXPECT_EQ(reads, c.terms.size());
 
-    TSoftScoreRedux chunked;
-    configureSearchScorer(chunked);
-    RecordingStatus status;
-    doScoreTags(
-        terms, tagNameViews(tags), [] { return std::string("-"); }, chunked, status);
-
-    TSoftScoreRedux plain;
-    configureSearchScorer(plain);
-    for (const std::string& term : terms) {
-        const NestedTagsQuery query = applyNestedTagsRule(term, "-");
-        for (const std::string& tag : tags) {
-            if (query.prefix.empty()) {
-                plain.scoreAndStore(query.term, tag, tag);
-            } else if (StartsWith(tag, query.prefix, false)) {
-                const std::string rest = Trim(std::string_view(tag).substr(query.prefix.size()));
-                if (!rest.empty())
-                    plain.scoreAndStore(query.term, rest, tag);
+        TSoftScoreRedux plain;
+        configureSearchScorer(plain);
+        RecordingStatus plainStatus;
+        for (std::size_t t = 0; t < c.terms.size(); ++t) {
+            const NestedTagsQuery query = applyNestedTagsRule(c.terms[t], c.delimiters[t]);
+            plainStatus.messages.push_back("Scoring Tag: " + query.term);
+            for (std::size_t i = 0; i < tags.size(); ++i) {
+                const std::string& tag = tags[i];
+                if (i % 100 == 0)
+                    plainStatus.messages.push_back(scoringProgressText(i, tags.size()));
+                if (query.prefix.empty()) {
+                    plain.scoreAndStore(query.term, tag, tag);
+                } else if (StartsWith(tag, query.prefix, false)) {
+                    const std::string rest = Trim(std::string_view(tag).substr(query.prefix.size()));
+                    if (!rest.empty())
+                        plain.scoreAndStore(query.term, rest, tag);
+                }
             }
+            plainStatus.messages.push_back("FINISHED Scoring Tag: " + query.term);
         }
-    }
-    const auto& expected = plain.getSortedScoresArray();
-    const auto& actual = chunked.getSortedScoresArray();
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_EQ(actual[i].details, expected[i].details) << i;
-        EXPECT_EQ(actual[i].score, expected[i].score) << i;
-        EXPECT_EQ(actual[i].pctMaxScore, expected[i].pctMaxScore) << i;
+        EXPECT_EQ(status.messages, plainStatus.messages);
+        const auto& expected = plain.getSortedScoresArray();
+        const auto& actual = chunked.getSortedScoresArray();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].details, expected[i].details) << i;
+            EXPECT_EQ(actual[i].score, expected[i].score) << i;
+            EXPECT_EQ(actual[i].pctMaxScore, expected[i].pctMaxScore) << i;
+        }
     }
 }
 
