@@ -6,6 +6,7 @@
 # write the same score report, byte for byte. A wrong password ends both alike.
 #   account-search-matches-linux.sh WINDOWS_BRINDLE_EXE LINUX_BRINDLE LINUX_BRINDLE_NOTES SERVER_DLL STAND_IN_TOOL
 set -euo pipefail
+trap 'echo "account-search-matches-linux: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 windows_program=$(realpath "$1") linux_program=$(realpath "$2") linux_notes=$(realpath "$3")
 server=$(realpath "$4") tool=$(realpath "$5")
 
@@ -38,7 +39,10 @@ export LC_ALL=C.UTF-8
 # The Windows side: the server registered, both programs' App Paths naming the stand-in tool.
 wine regsvr32 /s "$(winepath -w "$server")"
 for name in ENScript.exe Evernote.exe; do
-    wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >/dev/null
+    wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >"$work/reg.out" || {
+        cat "$work/reg.out" >&2
+        exit 1
+    }
 done
 
 # The Linux side: the local client registered, the account made, one note carrying the tags.
