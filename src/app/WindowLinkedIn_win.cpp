@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowModule.h"
 
+#include <iterator>
+
 #include <windows.h>
 
 #include "window/WindowProgram.h"

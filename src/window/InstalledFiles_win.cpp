@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/InstalledFiles.h"
 
+#include <iterator>
 #include <string_view>
 
 #include <windows.h>
