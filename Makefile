@@ -59,18 +59,20 @@ test-windows:
 
 # The whole Windows program, window included: Qt cross-built for Windows once into ~/.cache/brindle
 # (scripts/build-qt-windows; most of an hour the first time, so .ci/run does not call this), then
-# brindle.exe with Qt linked in, whose window is opened, photographed into
-# docs/screenshots/windows-wine.png and closed under Wine on a virtual X display.
+# brindle.exe with Qt linked in, whose window searches the COM test server's account, is
+# photographed into docs/screenshots/windows-wine.png and closed, under Wine on a virtual display.
 test-windows-gui:
 	scripts/install-deps --windows-gui
 	set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); qt=$$(JOBS=$(JOBS) scripts/build-qt-windows); \
 	cmake -S . -B $(BUILD_WINDOWS_GUI) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_TESTS=OFF -DBRINDLE_WINDOWS_GUI=ON \
+	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_GUI=ON \
 	    -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$qt" \
 	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle
+	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
 	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI))/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
-	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)/src/app/brindle.exe docs/screenshots/windows-wine.png
+	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)/src/app/brindle.exe docs/screenshots/windows-wine.png \
+	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/BrindleTestNotesServer.dll \
+	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/ENScript.exe
 
 # The headless Windows program, from the same Release configuration, packed for Windows users:
 # dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).
