@@ -12,12 +12,14 @@ namespace brindle {
 namespace {
 
 // brindle.exe is a console program, so that its commands write to the console they were typed
-// in. Started from Explorer, Windows made a console just for it; the window has no use for
-// that one, so it goes. A console the program shares with the shell that started it stays.
+// in. Started from Explorer, Windows made a console window just for it; the window has no use
+// for that one, so it goes. A console the program shares with the shell that started it stays,
+// and so does one without a window of its own (Wine's, in a terminal), which carries stderr.
 void leaveConsoleMadeForTheWindow()
 {
     DWORD processes[2];
-    if (::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1)
+    if (::GetConsoleWindow() != nullptr
+        && ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1)
         ::FreeConsole();
 }
 

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's window under Wine: brindle.exe started without arguments opens its main
 # window, which is photographed, checked by its title and closed with Ctrl+Q as a user would;
-# closing writes the settings file in the prefix's roaming application-data folder. Given the
-# COM test server and the stand-in tool, the window first searches the server's account with
-# its SEARCH button, and its list must fill.
+# closing writes the settings file in the prefix's roaming application-data folder. Before the
+# picture the window searches the COM test server's account with its SEARCH button, and its list
+# must fill. (Without a notes client registered the window would only say that it ends.)
 # Runs on an X display (xvfb-run) in the Wine prefix WINEPREFIX, which it prepares when new.
-#   window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG [SERVER_DLL STAND_IN_TOOL]
+#   window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL
 set -euo pipefail
-exe=$(realpath "$1") screenshot=$2 server=${3:+$(realpath "$3")} tool=${4:+$(realpath "$4")}
+usage='usage: window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL'
+exe=$(realpath "${1:?$usage}") screenshot=${2:?$usage} server=$(realpath "${3:?$usage}") tool=$(realpath "${4:?$usage}")
 : "${WINEPREFIX:?the Wine prefix to run in}"
 export WINEDEBUG=${WINEDEBUG:--all}
 
@@ -19,11 +20,9 @@ find "$users" -path '*/AppData/Roaming/*/brindle/brindle.ini' -delete 2>/dev/nul
 log=$(mktemp)
 app_paths='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths'
 cleanup() {
-    if [[ -n $server ]]; then
-        wine reg delete "$app_paths\\ENScript.exe" /f >/dev/null 2>&1 || true
-        wine reg delete "$app_paths\\Evernote.exe" /f >/dev/null 2>&1 || true
-        wine regsvr32 /s /u "$(winepath -w "$server")" || true
-    fi
+    wine reg delete "$app_paths\\ENScript.exe" /f >/dev/null 2>&1 || true
+    wine reg delete "$app_paths\\Evernote.exe" /f >/dev/null 2>&1 || true
+    wine regsvr32 /s /u "$(winepath -w "$server")" || true
     wineserver -k 2>/dev/null || true
     rm -f "$log"
 }
@@ -31,19 +30,18 @@ trap cleanup EXIT
 
 # The search's login and term are stored as a search from the command line stores them; the
 # window shows them in its edits. The account is the test server's (comserver/TestAccount.h).
-if [[ -n $server ]]; then
-    export LC_ALL=C.UTF-8
-    wine regsvr32 /s "$(winepath -w "$server")"
-    for name in ENScript.exe Evernote.exe; do
-        wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >/dev/null
-    done
-    rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester' --password-stdin cafe)
-    [[ -n $rows ]] || { echo "The search from the command line found no rows" >&2; exit 1; }
-fi
+export LC_ALL=C.UTF-8
+wine regsvr32 /s "$(winepath -w "$server")"
+for name in ENScript.exe Evernote.exe; do
+    wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >/dev/null
+done
+rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester' --password-stdin cafe)
+[[ -n $rows ]] || { echo "The search from the command line found no rows" >&2; exit 1; }
 
-# The search's phases are logged to stderr, where the window's Qt writes only when told to.
-(cd "$(dirname "$exe")" && QT_LOGGING_RULES="brindle.search.debug=true" QT_FORCE_STDERR_LOGGING=1 exec wine "$exe") \
-    >"$log" 2>&1 &
+# The search's phases are logged to stderr, where the window's Qt writes only when told to. Wine
+# hands no QT_ variable of Linux to Windows programs; WINEQT_ ones reach them as QT_ ones.
+(cd "$(dirname "$exe")" && WINEQT_LOGGING_RULES="brindle.search.debug=true" WINEQT_FORCE_STDERR_LOGGING=1 \
+    exec wine "$exe") >"$log" 2>&1 &
 program=$!
 
 # Wine and the statically linked Qt take a while to start the first time in a fresh prefix.
@@ -65,19 +63,17 @@ if [[ -z $id ]]; then
 fi
 # Time to lay out and paint the list and the turning cloud.
 sleep 3
-if [[ -n $server ]]; then
-    xdotool mousemove --window "$id" 728 40 click 1 # SEARCH
-    for _ in $(seq 120); do
-        grep -q 'search ended' "$log" && break
-        sleep 0.5
-    done
-    if ! grep -q 'list filled' "$log"; then
-        echo "The window's SEARCH did not fill its list:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    sleep 2
+xdotool mousemove --window "$id" 728 40 click 1 # SEARCH
+for _ in $(seq 120); do
+    grep -q 'search ended' "$log" && break
+    sleep 0.5
+done
+if ! grep -q 'list filled' "$log"; then
+    echo "The window's SEARCH did not fill its list:" >&2
+    cat "$log" >&2
+    exit 1
 fi
+sleep 2
 mkdir -p "$(dirname "$screenshot")"
 import -window root "$screenshot"
 
