@@ -14,6 +14,8 @@ exe=$(realpath "${1:?$usage}") screenshot=${2:?$usage} server=$(realpath "${3:?$
 export WINEDEBUG=${WINEDEBUG:--all}
 
 [[ -f $WINEPREFIX/system.reg ]] || { wineboot -i && wineserver -w; }
+# A server still ending from an earlier run would take the registrations below with it.
+wineserver -w
 users=$WINEPREFIX/drive_c/users
 find "$users" -path '*/AppData/Roaming/*/brindle/brindle.ini' -delete 2>/dev/null || true
 
@@ -31,12 +33,17 @@ trap cleanup EXIT
 # The search's login and term are stored as a search from the command line stores them; the
 # window shows them in its edits. The account is the test server's (comserver/TestAccount.h).
 export LC_ALL=C.UTF-8
-wine regsvr32 /s "$(winepath -w "$server")"
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+wine regsvr32 /s "$(winepath -w "$server")" || fail "regsvr32 could not register $server"
 for name in ENScript.exe Evernote.exe; do
-    wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >/dev/null
+    wine reg add "$app_paths\\$name" /ve /d "$(winepath -w "$tool")" /f >/dev/null || fail "No App Paths entry for $name"
 done
-rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester' --password-stdin cafe)
-[[ -n $rows ]] || { echo "The search from the command line found no rows" >&2; exit 1; }
+rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester' --password-stdin cafe) \
+    || fail "The search from the command line failed"
+[[ -n $rows ]] || fail "The search from the command line found no rows"
 
 # The search's phases are logged to stderr, where the window's Qt writes only when told to. Wine
 # hands no QT_ variable of Linux to Windows programs; WINEQT_ ones reach them as QT_ ones.
