@@ -7,6 +7,7 @@ BUILD_RELEASE ?= build/release
 BUILD_BENCH   ?= build/bench
 BUILD_FUZZ    ?= build/fuzz
 BUILD_WINDOWS ?= build/windows
+BUILD_WINDOWS_GUI ?= build/windows-gui
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
@@ -24,7 +25,7 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test test-windows windows run demo build release package bench fuzz format clean
+.PHONY: deps test test-windows test-windows-gui windows run demo build release package bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -59,6 +60,23 @@ test-windows:
 	$(WINE_ENV) wine cmd /c exit </dev/null >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \
 	    status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
+
+# The whole Windows program, window included: Qt cross-built for Windows once into ~/.cache/brindle
+# (scripts/build-qt-windows; most of an hour the first time, so .ci/run does not call this), then
+# brindle.exe with Qt linked in, whose window searches the COM test server's account, is
+# photographed into docs/screenshots/windows-wine.png and closed, under Wine on a virtual display.
+test-windows-gui:
+	scripts/install-deps --windows-gui
+	set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); qt=$$(JOBS=$(JOBS) scripts/build-qt-windows); \
+	cmake -S . -B $(BUILD_WINDOWS_GUI) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_GUI=ON \
+	    -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$qt" \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
+	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI))/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
+	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)/src/app/brindle.exe docs/screenshots/windows-wine.png \
+	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/BrindleTestNotesServer.dll \
+	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/ENScript.exe
 
 # The headless Windows program, from the same Release configuration, packed for Windows users:
 # dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).

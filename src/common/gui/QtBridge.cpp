@@ -28,6 +28,7 @@ TColor toTColor(const QColor& color)
         | (static_cast<TColor>(color.blue()) << 16);
 }
 
+#ifndef _WIN32
 namespace {
 
 bool isSet(const char* name)
@@ -37,12 +38,18 @@ bool isSet(const char* name)
 }
 
 } // namespace
+#endif
 
 bool isDisplayAvailable()
 {
+#ifdef _WIN32
+    // Every Windows session has a desktop.
+    return true;
+#else
     // An explicit platform (offscreen, minimal, vnc, ...) decides for itself; the default one
     // needs a running X11 or Wayland session, which Qt would otherwise abort on.
     return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+#endif
 }
 
 } // namespace brindle

@@ -13,6 +13,8 @@ namespace brindle {
 // stderr, not to a dialog nobody may answer, and the program then exits 1. The signal handler only writes a byte
 // to a pipe; the event loop reads it and closes the windows. One instance at a time; the
 // previous handlers come back when it goes.
+// On Windows the console's Ctrl+C, Ctrl+Break and closing take the place of the signals: the
+// console's handler runs on a thread of its own, so it posts the closing to the event loop.
 class TTerminationSignals : public QObject
 {
     Q_OBJECT
@@ -25,10 +27,13 @@ public:
     TTerminationSignals& operator=(const TTerminationSignals&) = delete;
 
 private:
-    void closeWindows();
+    // Invokable, so that the console's handler on Windows can have the event loop run it.
+    Q_INVOKABLE void closeWindows();
 
+#ifndef _WIN32
     int m_pipe[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
+#endif
 };
 
 } // namespace brindle
