@@ -65,27 +65,30 @@ test-windows:
 # (scripts/build-qt-windows; most of an hour the first time, so .ci/run does not call this), then
 # brindle.exe with Qt linked in, whose window searches the COM test server's account, is
 # photographed into docs/screenshots/windows-wine.png and closed, under Wine on a virtual display.
-test-windows-gui:
-	scripts/install-deps --windows-gui
-	set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); qt=$$(JOBS=$(JOBS) scripts/build-qt-windows); \
+CONFIGURE_WINDOWS_GUI = set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
+	qt=$$(JOBS=$(JOBS) scripts/build-qt-windows); \
 	cmake -S . -B $(BUILD_WINDOWS_GUI) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_GUI=ON \
 	    -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$qt" \
 	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+test-windows-gui:
+	scripts/install-deps --windows-gui
+	$(CONFIGURE_WINDOWS_GUI)
 	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
 	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI))/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
 	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)/src/app/brindle.exe docs/screenshots/windows-wine.png \
 	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/BrindleTestNotesServer.dll \
 	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/ENScript.exe
 
-# The headless Windows program, from the same Release configuration, packed for Windows users:
+# The whole Windows program, window included, from the same configuration as test-windows-gui
+# (so Qt is built first if the cache lacks it), packed for Windows users:
 # dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).
 VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows:
 	scripts/install-deps --windows
-	$(CONFIGURE_WINDOWS)
-	cmake --build $(BUILD_WINDOWS) -j $(JOBS) --target brindle
-	scripts/package-windows $(BUILD_WINDOWS)/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
+	$(CONFIGURE_WINDOWS_GUI)
+	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle
+	scripts/package-windows $(BUILD_WINDOWS_GUI)/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF
