@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "InstallLayout.h"
+#include "window/FileAddress.h"
 
 namespace brindle {
 
@@ -36,27 +37,6 @@ std::string shippedPath(const char* besideModule, const char* installedFromModul
     if (::access(beside.c_str(), R_OK) == 0)
         return beside;
     return folder + installedFromModule;
-}
-
-// A file's address: every byte of the path other than letters, digits, '/' and "-._~"
-// percent-encoded, so that a folder name with a blank or a '#' survives as part of the path.
-std::string fileAddress(const std::string& path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || std::string_view("/-._~").find(c) != std::string_view::npos;
-        if (plain) {
-            address.push_back(c);
-        } else {
-            address.push_back('%');
-            address.push_back(kHex[byte >> 4]);
-            address.push_back(kHex[byte & 0xF]);
-        }
-    }
-    return address;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "common/SystemError.h"
 #include "common/WideString.h"
+#include "window/FileAddress.h"
 
 namespace brindle {
 
@@ -23,30 +24,6 @@ std::string programFolder()
         raiseOSError(::GetLastError(), "Cannot find the program's own file");
     std::string folder = utf16ToUtf8AsTyped(std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
     return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-// A file's address, file:///C:/folder/file: backslashes become slashes, and every byte other
-// than letters, digits and "/:-._~" is percent-encoded, so that a blank or a '#' in a folder name
-// survives as part of the path.
-std::string fileAddress(const std::string& path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address = "file:///";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || std::string_view("/:-._~").find(c) != std::string_view::npos;
-        if (c == '\\') {
-            address.push_back('/');
-        } else if (plain) {
-            address.push_back(c);
-        } else {
-            address.push_back('%');
-            address.push_back(kHex[byte >> 4]);
-            address.push_back(kHex[byte & 0xF]);
-        }
-    }
-    return address;
 }
 
 } // namespace
