@@ -4,7 +4,8 @@
 # window, which is photographed, checked by its title and closed with Ctrl+Q as a user would;
 # closing writes the settings file in the prefix's roaming application-data folder. Before the
 # picture the window searches the COM test server's account with its SEARCH button, and its list
-# must fill. (Without a notes client registered the window would only say that it ends.) Started
+# must fill, and SHOW NOTES must start the client's tool for the selected tag. (Without a notes
+# client registered the window would only say that it ends.) Started
 # again, it closes the same way on Ctrl+C in its terminal (SIGINT, a console event to Windows).
 # Runs on an X display (xvfb-run) in the Wine prefix WINEPREFIX, which it prepares when new.
 #   window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL
@@ -48,7 +49,7 @@ rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester'
 # The search's phases are logged to stderr, where the window's Qt writes only when told to. Wine
 # hands no QT_ variable of Linux to Windows programs; WINEQT_ ones reach them as QT_ ones.
 start_window() {
-    (cd "$(dirname "$exe")" && WINEQT_LOGGING_RULES="brindle.search.debug=true" WINEQT_FORCE_STDERR_LOGGING=1 \
+    (cd "$(dirname "$exe")" && BRINDLE_TEST_COMMAND_LINE_RECORD='C:\recorded-command-line.txt' WINEQT_LOGGING_RULES="brindle.search.debug=true" WINEQT_FORCE_STDERR_LOGGING=1 \
         exec wine "$exe") >"$log" 2>&1 &
     program=$!
     # Wine and the statically linked Qt take a while to start the first time in a fresh prefix.
@@ -92,6 +93,17 @@ grep -q 'list filled' "$log" || fail "The window's SEARCH did not fill its list:
 sleep 2
 mkdir -p "$(dirname "$screenshot")"
 import -window root "$screenshot"
+# SHOW NOTES starts the client's command-line tool (the stand-in, which writes down its command
+# line) for the tag the search selected.
+record=$WINEPREFIX/drive_c/recorded-command-line.txt
+rm -f "$record"
+xdotool mousemove --window "$id" 728 112 click 1 # SHOW NOTES
+for _ in $(seq 60); do
+    [[ -s $record ]] && break
+    sleep 0.5
+done
+[[ -s $record ]] || fail "SHOW NOTES started no command-line tool: $(cat "$log")"
+grep -q 'showNotes /q "tag:\\"Café\\""' "$record" || fail "SHOW NOTES started the tool with: $(cat "$record")"
 title=$(xdotool getwindowname "$id")
 [[ $title == "Brindle - Corvanex, Inc."* ]] || fail "The window's title is \"$title\""
 xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
@@ -104,5 +116,5 @@ forget_settings
 kill -INT "$program"
 expect_closed_by Ctrl+C
 
-echo "window \"$title\" opened, searched and closed on Ctrl+Q and on Ctrl+C; settings in ${ini#"$WINEPREFIX"/};" \
+echo "window \"$title\" opened, searched, showed notes and closed on Ctrl+Q and on Ctrl+C; settings in ${ini#"$WINEPREFIX"/};" \
     "screenshot $screenshot"
