@@ -27,6 +27,7 @@
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
 #include "controls/zLed.h"
+#include "tagcloud/ViewerMath.h"
 #include "tagcloud/gui/ImageDisplay.h"
 #include "tagcloud/gui/frameTagCloudViewer_unit.h"
 
@@ -650,6 +651,47 @@ TEST_F(ViewerTest, OnlyAPictureThatIsSeenAndChangesIsComposed)
         EXPECT_EQ(viewer->getComposedFrames(), composed + 1) << "shown again";
         EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
     }
+}
+
+// A cloud that stands still or is out of sight ticks once a second. Steering and showing it bring
+// the frame tick back at once; a still sphere owes no turn for the slow ticks' time, while a
+// hidden one that turned is turned by all of it.
+TEST_F(ViewerTest, AStillOrHiddenCloudTicksOnceASecond)
+{
+    const QTimer& timer = *viewer->timUpdateTagCloudViewer;
+    const auto tick = [this](double milliseconds) {
+        advance(milliseconds);
+        viewer->timUpdateTagCloudViewerTimer();
+        QCoreApplication::sendPostedEvents(viewer.get());
+    };
+    const auto turnedBy = [this](const CVX_Vec3D& from) {
+        return static_cast<double>(vectorAngleBetween_degrees(from, element(0).getCurrentLoc3D()));
+    };
+    load(views({"alpha", "beta"}));
+    place({{0.0L, 0.0L, -1.0L}, {0.0L, 0.0L, 1.0L}});
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 50);
+    tick(50);
+    EXPECT_EQ(timer.interval(), 1000) << "still";
+
+    tick(1000);
+    advance(600);
+    viewer->imgDisplayKeyDown(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(timer.interval(), 50) << "steered";
+    CVX_Vec3D from = element(0).getCurrentLoc3D();
+    tick(50);
+    const long double velocity = viewer->getAngularVelocityX();
+    EXPECT_NEAR(turnedBy(from), 2.0 * std::fabs(static_cast<double>(calcDeltaTheta(50, velocity))), 1e-9);
+
+    viewer->hide();
+    tick(50);
+    EXPECT_EQ(timer.interval(), 1000) << "hidden";
+    from = element(0).getCurrentLoc3D();
+    tick(1000);
+    EXPECT_NEAR(turnedBy(from), 2.0 * std::fabs(static_cast<double>(calcDeltaTheta(1000, velocity))), 1e-9);
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    EXPECT_EQ(timer.interval(), 50) << "shown again";
 }
 
 TEST_F(ViewerTest, TiesGoToTheLowestIndexAndDepthOrdersTheSort)

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,6 +42,11 @@ Q_LOGGING_CATEGORY(lcTagCloud, "brindle.tagcloud", QtWarningMsg)
 
 constexpr int kWorkspaceSize = TCloudCompositor::kWorkspaceSize;
 constexpr int kFrameInterval = 50;
+// The tick of a cloud that nobody sees or that stands still: a frame would change nothing (or
+// show nothing), so it wakes the program once a second instead of twenty times. The elapsed-time
+// rule turns a hidden sphere by the whole second; steering, thawing and showing it bring the
+// frame tick back at once.
+constexpr int kIdleInterval = 1000;
 constexpr int kBottomPanelHeight = 25;
 constexpr int kMotionPanelWidth = 89;
 constexpr QPoint kFakeCursorPlace{104, 96};
@@ -259,6 +265,7 @@ void TframeTagCloudViewer::placeElements(const TDynamicTagViewArray& tagViews, s
 
 void TframeTagCloudViewer::startAnimation()
 {
+    timUpdateTagCloudViewer->setInterval(kFrameInterval);
     timUpdateTagCloudViewer->start();
     isFrozen = false;
     turnOnMotionIndicator();
@@ -370,10 +377,17 @@ void TframeTagCloudViewer::setFullRedraw(bool value)
 
 // ---- Velocities ----
 
+void TframeTagCloudViewer::wakeForVelocity(long double v)
+{
+    if (v != 0.0L)
+        wakeTicks(angularVelocityX == 0.0L && angularVelocityY == 0.0L);
+}
+
 void TframeTagCloudViewer::setAngularVelocityLeftToRight(long double v)
 {
     if (v < 0.0L)
         throw EBrindleError("TframeTagCloudViewer.setAngularVelocityLeftToRight", "The angular velocity is negative.");
+    wakeForVelocity(v);
     angularVelocityX = -v;
 }
 
@@ -381,6 +395,7 @@ void TframeTagCloudViewer::setAngularVelocityRightToLeft(long double v)
 {
     if (v < 0.0L)
         throw EBrindleError("TframeTagCloudViewer.setAngularVelocityRightToLeft", "The angular velocity is negative.");
+    wakeForVelocity(v);
     angularVelocityX = v;
 }
 
@@ -396,6 +411,7 @@ void TframeTagCloudViewer::setAngularVelocityDownToUp(long double v)
 {
     if (v < 0.0L)
         throw EBrindleError("TframeTagCloudViewer.setAngularVelocityDownToUp", "The angular velocity is negative.");
+    wakeForVelocity(v);
     angularVelocityY = v;
 }
 
@@ -403,6 +419,7 @@ void TframeTagCloudViewer::setAngularVelocityUpToDown(long double v)
 {
     if (v < 0.0L)
         throw EBrindleError("TframeTagCloudViewer.setAngularVelocityUpToDown", "The angular velocity is negative.");
+    wakeForVelocity(v);
     angularVelocityY = -v;
 }
 
@@ -451,6 +468,8 @@ void TframeTagCloudViewer::toggleFreeze()
 {
     if (isFrozen) {
         isFrozen = false;
+        // The first frame after a thaw still pays every millisecond since the last one.
+        wakeTicks(false);
         turnOnMotionIndicator();
     } else {
         isFrozen = true;
@@ -512,6 +531,8 @@ void TframeTagCloudViewer::timUpdateTagCloudViewerTimer()
 {
     if (imgCursorFake->isHidden() && !m_keyboardSteering && !IsMouseOverControl(imgDisplay))
         stopSphere();
+    const bool idle = isFrozen || !isShownOnScreen() || (angularVelocityX == 0.0L && angularVelocityY == 0.0L);
+    setTickInterval(idle ? kIdleInterval : kFrameInterval);
     if (isFrozen)
         return;
     try {
@@ -594,6 +615,41 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
     }
     if (front)
         showSelectedTag(*front);
+}
+
+void TframeTagCloudViewer::setTickInterval(int milliseconds)
+{
+    if (timUpdateTagCloudViewer->interval() == milliseconds)
+        return;
+    timUpdateTagCloudViewer->setInterval(milliseconds);
+    if (timUpdateTagCloudViewer->isActive())
+        timUpdateTagCloudViewer->start();
+}
+
+// Back to the frame tick. A sphere that stood still owes no turn for the slow ticks' time; a
+// hidden one that turned does, and the next frame pays it.
+void TframeTagCloudViewer::wakeTicks(bool wasStill)
+{
+    if (timUpdateTagCloudViewer->interval() == kFrameInterval)
+        return;
+    if (wasStill && lastUpdateTime != 0.0)
+        lastUpdateTime = m_clock();
+    setTickInterval(kFrameInterval);
+}
+
+void TframeTagCloudViewer::showEvent(QShowEvent* event)
+{
+    TFrame::showEvent(event);
+    if (QWidget* top = window(); top != this)
+        top->installEventFilter(this);
+    wakeTicks(false);
+}
+
+bool TframeTagCloudViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::WindowStateChange && !window()->isMinimized())
+        wakeTicks(false);
+    return TFrame::eventFilter(watched, event);
 }
 
 // Hidden behind another tab, minimised, or (where the window system tells) fully covered.

@@ -156,6 +156,8 @@ protected:
     // Start-up message of the frame; nothing to do until the first search.
     void WMInitialize(const TWindowMessageEvent&) override { }
     bool windowMessageEvent(TWindowMessageEvent& message) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
@@ -171,6 +173,9 @@ private:
     void scaleWorkspace();
     void composeFrame(long double dX, long double dY);
     bool isShownOnScreen() const;
+    void setTickInterval(int milliseconds);
+    void wakeTicks(bool wasStill);
+    void wakeForVelocity(long double v);
     bool pictureShowsCurrentPlaces() const;
     void recordPicturedPlaces();
     void renderSphere();
