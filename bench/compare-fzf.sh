@@ -48,12 +48,11 @@ done
 b=$(median < "$work/b.us")
 f=$(median < "$work/f.us")
 rows=$("$brindle" search --tags-file "$work/tags.txt" --report "$work/SoftTags.txt" "${terms[@]}" | wc -l)
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|sse4_2|avx|avx2|avx512f|avx512bw|avx512vl' | tr '\n' ' ')
+processor=$("$(dirname "$0")/processor.sh")
 names=$(printf '"%s" ' "${terms[@]}")
-awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" -v cpu="$cpu" -v flags="${flags% }" -v cores="$(nproc)" \
+awk -v b="$b" -v f="$f" -v r="$rounds" -v rows="$rows" -v processor="$processor" \
     -v nterms="${#terms[@]}" -v names="${names% }" -v simd="${BRINDLE_SIMD:-widest}" 'BEGIN {
-    printf "%s, %d cores (vector flags: %s), vectors: %s\n", cpu, cores, flags, simd
+    printf "%s, vectors: %s\n", processor, simd
     printf "100,000 tags x %d terms (%s), %d rounds, %d ranked rows\n", nterms, names, r, rows
     printf "  brindle search  median %8.1f ms\n", b / 1e3
     printf "  fzf --filter x%d median %8.1f ms\n", nterms, f / 1e3

@@ -47,8 +47,7 @@ measure() {
         'BEGIN { printf "  %-34s %6.2f %% of a core\n", name, 100 * t / hz / s }'
 }
 
-echo "window-cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "  vector flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(sse4_2|avx|avx2|fma|avx512f|avx512bw|avx512vl)$' | tr '\n' ' ')"
+echo "window-cpu: $("$here/bench/processor.sh")"
 echo "  over $seconds s per state, the demo search shown:"
 click 728 40 # SEARCH
 sleep 8

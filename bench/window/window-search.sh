@@ -51,8 +51,7 @@ openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 
-echo "window-search: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "  vector flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(sse4_2|avx|avx2|fma|avx512f|avx512bw|avx512vl)$' | tr '\n' ' ')"
+echo "window-search: $("$here/bench/processor.sh")"
 
 # Start-up: xdotool waits for the window to be mapped.
 for ((i = 0; i < runs; i++)); do
