@@ -55,7 +55,9 @@ test-windows:
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle brindle-notes
 	$(WINE_ENV) cmake --build $(BUILD_WINDOWS) -j $(JOBS)
 	# One Wine server and its services for the whole run, up before the tests (tests starting
-	# them together could find them half up), and holding none of the tests' output open.
+	# them together could find them half up), and holding none of the tests' output open. A
+	# server left by an interrupted run is stopped first.
+	$(WINE_ENV) wineserver -k 2>/dev/null || true
 	$(WINE_ENV) wineserver -p
 	$(WINE_ENV) wine cmd /c exit </dev/null >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 include(GoogleTest)
 
-# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...] [LOCK resource])
+# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...] [LOCK resources...])
 # Builds one GoogleTest executable and registers its tests with CTest. Tests run with a
 # private XDG_CONFIG_HOME so they never touch the developer's own settings, with system
 # configuration folders (XDG_CONFIG_DIRS) of their own so that an installed copy of the program
@@ -9,17 +9,23 @@ include(GoogleTest)
 # for tests that draw). Tests that change something the whole machine shares (a COM class's
 # registration) name it as their LOCK, and CTest runs no two of them at once.
 function(brindle_add_test)
-    cmake_parse_arguments(ARG "" "NAME;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV;LOCK" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${BRINDLE_VERSION_RESOURCE})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}"
         "XDG_CONFIG_DIRS=${CMAKE_CURRENT_BINARY_DIR}/xdg-dirs-${ARG_NAME}" ${ARG_ENV})
-    set(lock)
+    # gtest_discover_tests flattens list-valued PROPERTIES into separate words, which pairs the
+    # second environment entry with the next property's name and drops the rest. So the discovered
+    # tests get their properties from a file of our own, read by CTest after the discovered list,
+    # where each list stays one bracket argument.
+    set(properties "ENVIRONMENT [==[${environment}]==]")
     if(ARG_LOCK)
-        set(lock RESOURCE_LOCK ${ARG_LOCK})
+        string(APPEND properties " RESOURCE_LOCK [==[${ARG_LOCK}]==]")
     endif()
-    gtest_discover_tests(${ARG_NAME}
-        PROPERTIES ENVIRONMENT "${environment}" ${lock}
-        DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${ARG_NAME} TEST_LIST ${ARG_NAME}_TESTS DISCOVERY_TIMEOUT 60)
+    set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake")
+    file(WRITE "${properties_file}"
+        "if(${ARG_NAME}_TESTS)\n    set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ${properties})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()

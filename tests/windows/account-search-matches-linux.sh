@@ -66,19 +66,20 @@ compare() {
         >linux-rows.txt 2>linux-errors.txt || linux_status=$?
     printf '%s\n' "$given" | wine "$windows_program" search --user "$user" --password-stdin \
         --report windows-report.txt "$@" >windows-rows.txt 2>windows-errors.txt || windows_status=$?
-    local file
+    local file failed=0
     for file in rows errors report; do
         [[ -e linux-$file.txt || -e windows-$file.txt ]] || continue
         if ! cmp -s "linux-$file.txt" "windows-$file.txt"; then
             echo "FAIL $name: the Windows program's $file differ from the Linux program's" >&2
             diff "linux-$file.txt" "windows-$file.txt" | head -5 >&2 || true
-            exit 1
+            failed=1
         fi
     done
     if ((linux_status != windows_status)); then
         echo "FAIL $name: exit code $windows_status on Windows, $linux_status on Linux" >&2
-        exit 1
+        failed=1
     fi
+    ((failed == 0)) || exit 1
     rm -f linux-report.txt windows-report.txt
     echo "ok $name ($(wc -l <linux-rows.txt) rows, exit code $linux_status)"
 }
