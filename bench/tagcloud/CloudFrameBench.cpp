@@ -26,8 +26,9 @@ constexpr int kTagCount = 50;
 constexpr long double kDegreesPerTurn = 3.0L;
 constexpr long double kHighlightMaxAngle = 45.0L;
 
-// One animation frame of the cloud, composed by the viewer's own compositor from the elements
-// a load makes, taken apart so that each stage can be timed alone.
+// One animation frame of the cloud, composed at the main window's display size by the viewer's
+// own compositor from the elements a load makes, taken apart so that each stage can be timed
+// alone.
 class TCloudFrame
 {
 public:
@@ -49,7 +50,7 @@ public:
         m_area = m_compositor.projectionArea(TCloudCompositor::kWorkspaceSize - widest);
     }
 
-    void clearWorkspace() { m_compositor.beginFrame(); }
+    void clearPicture() { m_compositor.beginFrame({kDisplayWidth, kDisplayHeight}); }
 
     void rotateAndSort()
     {
@@ -68,22 +69,16 @@ public:
         });
         auto& front = static_cast<TTagCloudElement_text&>(**nearest);
         m_compositor.endFrame(std::fabs(front.getAngleAwayFromUser()) <= kHighlightMaxAngle
-                                  ? front.getHighlightBox(m_compositor.workspace().size(), m_area)
+                                  ? front.getHighlightBox(TCloudCompositor::workspaceSize(), m_area)
                                   : QRect());
-    }
-
-    const QImage& scaleToDisplay()
-    {
-        m_compositor.scaleTo({kDisplayWidth, kDisplayHeight});
-        return m_compositor.display();
     }
 
     const QImage& compose()
     {
-        clearWorkspace();
+        clearPicture();
         rotateAndSort();
         drawElements();
-        return scaleToDisplay();
+        return m_compositor.picture();
     }
 
 private:
@@ -101,15 +96,15 @@ void BM_CloudFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CloudFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CloudFrame_ClearWorkspace(benchmark::State& state)
+void BM_CloudFrame_ClearPicture(benchmark::State& state)
 {
     TCloudFrame frame;
     for (auto _ : state) {
-        frame.clearWorkspace();
+        frame.clearPicture();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CloudFrame_ClearWorkspace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudFrame_ClearPicture)->Unit(benchmark::kMillisecond);
 
 void BM_CloudFrame_RotateAndSort(benchmark::State& state)
 {
@@ -123,21 +118,13 @@ BENCHMARK(BM_CloudFrame_RotateAndSort)->Unit(benchmark::kMillisecond);
 void BM_CloudFrame_DrawElements(benchmark::State& state)
 {
     TCloudFrame frame;
+    frame.clearPicture();
     for (auto _ : state) {
         frame.drawElements();
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_CloudFrame_DrawElements)->Unit(benchmark::kMillisecond);
-
-void BM_CloudFrame_ScaleToDisplay(benchmark::State& state)
-{
-    TCloudFrame frame;
-    frame.clearWorkspace();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(frame.scaleToDisplay());
-}
-BENCHMARK(BM_CloudFrame_ScaleToDisplay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace brindle

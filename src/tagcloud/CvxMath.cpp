@@ -58,12 +58,9 @@ bool isVirtuallyZero(long double x)
     return std::fabs(x) < 1e-6L;
 }
 
-std::int32_t truncToInt32(long double x)
+void raiseTruncOverflow()
 {
-    const long double t = std::trunc(x);
-    if (!(t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max()))
-        raiseIntegerOverflow();
-    return static_cast<std::int32_t>(t);
+    raiseIntegerOverflow();
 }
 
 long double degreesToRadians(long double x)

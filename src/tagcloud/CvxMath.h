@@ -58,8 +58,16 @@ struct TRectAlt
 };
 
 // The integer part of x (toward zero), raising instead of overflowing: a far-off projection
-// area can put a coordinate beyond 32 bits.
-std::int32_t truncToInt32(long double x);
+// area can put a coordinate beyond 32 bits. Inline and without std::trunc, since every frame
+// asks it hundreds of times: the conversion itself truncates, and x's integer part fits exactly
+// when x lies strictly between the limits widened by one (NaN does not).
+[[noreturn]] void raiseTruncOverflow();
+inline std::int32_t truncToInt32(long double x)
+{
+    if (!(x > -2147483649.0L && x < 2147483648.0L))
+        raiseTruncOverflow();
+    return static_cast<std::int32_t>(x);
+}
 
 // An ordinary rectangle; Right and Bottom are inclusive.
 struct TRect

@@ -37,6 +37,25 @@ long double vectorLength(const CVX_Vec3D& v)
 const long double kJustAboveOne = std::nextafter(1.0L, 2.0L);
 const long double kJustBelowMinusOne = std::nextafter(-1.0L, -2.0L);
 
+// Toward zero, and the edges of the 32-bit range both ways: an integer part that fits is kept
+// even a hair below the next integer; one that does not, or NaN, raises.
+TEST(CvxMathScalars, TruncToInt32KeepsIntegerPartsThatFitAndRaisesForTheRest)
+{
+    const long double justBelowLimit = std::nextafter(2147483648.0L, 0.0L);
+    const long double justAboveLimit = std::nextafter(-2147483649.0L, 0.0L);
+    const struct
+    {
+        long double value;
+        std::int32_t expected;
+    } fitting[]
+        = {{1.99L, 1}, {-1.99L, -1}, {-0.5L, 0}, {justBelowLimit, 2147483647}, {justAboveLimit, -2147483647 - 1}};
+    for (const auto& c : fitting)
+        EXPECT_EQ(truncToInt32(c.value), c.expected) << static_cast<double>(c.value);
+    for (const long double value : {2147483648.0L, -2147483649.0L, std::numeric_limits<long double>::quiet_NaN(),
+                                    std::numeric_limits<long double>::infinity()})
+        EXPECT_EQ(raisedMessage([&] { truncToInt32(value); }), "Integer overflow") << static_cast<double>(value);
+}
+
 TEST(CvxMathScalars, VirtuallyZeroIsStrictlyBelowOneMillionth)
 {
     EXPECT_FALSE(isVirtuallyZero(1e-6L));

@@ -457,6 +457,9 @@ TEST_F(ViewerTest, NothingAnimatesBeforeLoadedAndTheFirstFrameOnlyRecordsTheTime
                 ::testing::AnyOf(" Selected Tag: GAMMA", " Selected Tag: DELTA"));
 }
 
+// The frame is drawn straight at the display's size (939 x 393 here), the workspace's layout
+// mapped onto it: the marker at the mapped center, each tag's rectangle the one it takes on a
+// 1600 x 1600 workspace, scaled, the front one red and boxed.
 TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
 {
     load(views({"robotics", "garden"}));
@@ -465,31 +468,48 @@ TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
     frame();
     frame();
 
-    const QImage& workspace = viewer->getWorkspaceBitmap();
-    EXPECT_EQ(workspace.pixel(790, 790), qRgb(255, 255, 255));
-    EXPECT_EQ(workspace.pixel(791, 791), kMarker);
-    EXPECT_EQ(workspace.pixel(808, 808), kMarker);
-    EXPECT_EQ(workspace.pixel(809, 809), qRgb(255, 255, 255));
+    const QImage& picture = viewer->getPreRenderBitmap();
+    ASSERT_EQ(picture.size(), QSize(kDisplayWidth, kDisplayHeight));
+    const QRect marker = viewer->toPicture(QRect(790, 790, 20, 20));
+    EXPECT_EQ(marker, QRect(463, 194, 12, 4));
+    EXPECT_EQ(picture.pixel(marker.center()), kMarker);
+    EXPECT_EQ(picture.pixel(marker.left() - 1, marker.top() - 1), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(marker.right() + 1, marker.bottom() + 1), qRgb(255, 255, 255));
 
     const QRect front = element(0).getLastBlendRect();
     const QRect back = element(1).getLastBlendRect();
-    EXPECT_GT(countPixels(workspace, front, isReddish), 50);
-    EXPECT_EQ(countPixels(workspace, front, isBluish), 0);
-    EXPECT_GT(countPixels(workspace, back, isBluish), 10);
+    EXPECT_GT(front.center().x(), marker.center().x());
+    EXPECT_LT(back.center().x(), marker.center().x());
+    EXPECT_GT(countPixels(picture, front, isReddish), 20);
+    EXPECT_EQ(countPixels(picture, front, isBluish), 0);
+    EXPECT_GT(countPixels(picture, back, isBluish), 5);
     EXPECT_EQ(element(0).getFontColor(), clBlue);
+    for (const std::size_t i : {0U, 1U}) {
+        SCOPED_TRACE(i);
+        TTagCloudElement_text& tag = element(i);
+        const QRect shown = tag.getLastBlendRect();
+        const TCanvasScale scale = tag.getCanvasScale();
+        QImage workspace(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+        tag.setCanvasScale({});
+        tag.redrawLast(workspace);
+        EXPECT_EQ(tag.getLastBlendRect().size(), QSize(tag.getDrawnArea().Width, tag.getDrawnArea().Height));
+        EXPECT_EQ(viewer->toPicture(tag.getLastBlendRect()), shown);
+        tag.setCanvasScale(scale);
+    }
 
-    // The box goes round the front tag with its margin on the left and top; it is drawn on the
-    // display, not on the workspace (its dots are tested there).
+    // The box goes round the front tag with its margin on the left and top (its dots are
+    // tested with every display size).
     const QRect box = viewer->getHighlightBox();
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_LT(box.left(), front.left() - 10);
-    EXPECT_TRUE(box.contains(front.center()));
-    EXPECT_EQ(workspace.pixel(box.left(), box.top()), qRgb(255, 255, 255));
+    EXPECT_EQ(
+        box,
+        element(0).getHighlightBox(QSize(1600, 1600), {800, 800, viewer->getSphereWidth(), viewer->getSphereWidth()}));
+    EXPECT_LT(viewer->toPicture(box).left(), front.left());
+    EXPECT_TRUE(viewer->toPicture(box).contains(front.center()));
 
     EXPECT_EQ(viewer->StatusBar1->currentMessage(), " Selected Tag: ROBOTICS");
     EXPECT_EQ(viewer->imgDisplay->accessibleDescription(), "robotics");
     EXPECT_EQ(viewer->getTagThatIsClosest(), &element(0));
-    // The display shows the scaled workspace.
     EXPECT_EQ(viewer->imgDisplay->picture(), viewer->getPreRenderBitmap());
     EXPECT_GT(countPixels(viewer->imgDisplay->picture(), viewer->imgDisplay->picture().rect(), isReddish), 10);
 
@@ -507,7 +527,8 @@ TEST_F(ViewerTest, DrawsTheFrontTagRedBoxedOverTheMarkerAndNamesIt)
 // pixel of where the workspace's box lands on the display.
 TEST_F(ViewerTest, TheFrontTagsBoxIsDottedOnTheDisplayAtEverySize)
 {
-    for (const QSize size : {QSize(kDisplayWidth, kDisplayHeight), QSize(640, 480), QSize(300, 220), QSize(900, 250)}) {
+    for (const QSize size :
+         {QSize(kDisplayWidth, kDisplayHeight), QSize(640, 480), QSize(300, 220), QSize(900, 250), QSize(1800, 1650)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         setDisplaySize(size.width(), size.height());
         load(views({"robotics", "garden"}));
@@ -807,14 +828,14 @@ TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
 {
     load(manyViews(50));
     const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, -9}, {6, 6}};
-    QImage white(viewer->getWorkspaceBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+    QImage white(kDisplayWidth, kDisplayHeight, QImage::Format_ARGB32_Premultiplied);
     white.fill(Qt::white);
     frame();
     for (int i = 0; i < 24; ++i) {
         viewer->setAngularVelocityBidirectionalX(velocities[static_cast<std::size_t>(i / 6)].first);
         viewer->setAngularVelocityBidirectionalY(velocities[static_cast<std::size_t>(i / 6)].second);
         frame(50 + i);
-        QImage outside = viewer->getWorkspaceBitmap();
+        QImage outside = viewer->getPreRenderBitmap();
         QPainter painter(&outside);
         for (const QRect& rect : viewer->getDrawnRegion())
             painter.fillRect(rect, Qt::white);
@@ -830,9 +851,10 @@ TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
     onClock = nullptr;
 }
 
-// A frame scales again only the pixels that changed since the last; the picture is the one a
-// whole scaling of the same frame gives (a resize makes one), box included.
-TEST_F(ViewerTest, AFrameScaledInPartsShowsWhatAWholeScalingShows)
+// A frame clears only what the last drew and each tag renders only what it blends; the picture
+// is the one the same frame composed anew on a whitened picture gives (a resize makes one), box
+// included.
+TEST_F(ViewerTest, AFrameComposedInPartsShowsWhatTheWholeFrameComposedAgainShows)
 {
     load(manyViews(50));
     const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, 0}, {6, -6}};

@@ -16,39 +16,35 @@ namespace {
 constexpr int kCenterMarkerHalf = 10;
 constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
 
-// Which source pixel each destination pixel takes along one axis: the one under its center.
-std::vector<int> nearestSamples(int from, int to)
+// The rectangles' pixels within `bounds`, a little generously: in bands of rows, each from the
+// leftmost to the rightmost pixel any rectangle covers in it. A region made of a hundred
+// overlapping rectangles costs more to build than the pixels it spares.
+QRegion bandsCovering(const std::vector<QRect>& rects, const QRect& bounds)
 {
-    std::vector<int> samples(static_cast<std::size_t>(std::max(to, 0)));
-    for (int i = 0; i < to; ++i)
-        samples[static_cast<std::size_t>(i)] = static_cast<int>((2LL * i + 1) * from / (2LL * to));
-    return samples;
-}
-
-// Nearest-neighbour scaling of the source onto the destination's pixels in `area`: fast, and
-// without holes when shrinking.
-void draftResample(const QImage& source, QImage& destination, const std::vector<int>& columns,
-                   const std::vector<int>& rows, const QRect& area)
-{
-    const QRect inside = area & destination.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(rows[static_cast<std::size_t>(y)]));
-        auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            to[x] = from[columns[static_cast<std::size_t>(x)]];
+    constexpr int kBandHeight = 16;
+    const int bands = (bounds.height() + kBandHeight - 1) / kBandHeight;
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(std::max(bands, 0)),
+                                           {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+    for (const QRect& rect : rects) {
+        const QRect inside = rect & bounds;
+        if (inside.isEmpty())
+            continue;
+        for (int band = (inside.top() - bounds.top()) / kBandHeight;
+             band <= (inside.bottom() - bounds.top()) / kBandHeight; ++band) {
+            auto& [left, right] = spans[static_cast<std::size_t>(band)];
+            left = std::min(left, inside.left());
+            right = std::max(right, inside.right());
+        }
     }
-}
-
-// The destination pixels that may take a pixel of `rect` of the source: one more on each side
-// than the scale says, since taking a pixel again costs nothing but missing one leaves a stain.
-QRect destinationCovering(const QRect& rect, const QSize& from, const QSize& to)
-{
-    const auto scaled
-        = [](int value, int f, int t) { return static_cast<int>(static_cast<std::int64_t>(value) * t / f); };
-    return QRect(
-        QPoint(scaled(rect.left(), from.width(), to.width()) - 1, scaled(rect.top(), from.height(), to.height()) - 1),
-        QPoint(scaled(rect.right() + 1, from.width(), to.width()) + 1,
-               scaled(rect.bottom() + 1, from.height(), to.height()) + 1));
+    QRegion region;
+    for (std::size_t band = 0; band < spans.size(); ++band) {
+        const auto [left, right] = spans[band];
+        if (left > right)
+            continue;
+        const int top = bounds.top() + static_cast<int>(band) * kBandHeight;
+        region += QRect(QPoint(left, top), QPoint(right, std::min(top + kBandHeight - 1, bounds.bottom())));
+    }
+    return region;
 }
 
 // Paints an element in another colour for one draw and gives its own back, also on failure.
@@ -91,122 +87,148 @@ TDynamicTagCloudElementArray makeCloudElements(const TDynamicTagViewArray& tagVi
     return elements;
 }
 
-TCloudCompositor::TCloudCompositor()
-    : m_workspace(kWorkspaceSize, kWorkspaceSize, QImage::Format_ARGB32_Premultiplied)
-{
-    m_workspace.fill(Qt::white);
-}
-
 TProjectionArea TCloudCompositor::projectionArea(std::int32_t sphereWidth) const
 {
-    return {m_workspace.width() / 2, m_workspace.height() / 2, sphereWidth, sphereWidth};
+    return {kWorkspaceSize / 2, kWorkspaceSize / 2, sphereWidth, sphereWidth};
 }
 
-// The painter ends here: the elements open their own on the workspace.
-void TCloudCompositor::beginFrame()
+void TCloudCompositor::preparePicture(const QSize& pictureSize)
+{
+    if (m_picture.size() == pictureSize)
+        return;
+    m_picture = QImage(pictureSize, QImage::Format_ARGB32_Premultiplied);
+    m_scale = {static_cast<long double>(pictureSize.width()) / kWorkspaceSize,
+               static_cast<long double>(pictureSize.height()) / kWorkspaceSize};
+    m_pictureUnknown = true;
+}
+
+// The painter ends here: the elements open their own on the picture.
+void TCloudCompositor::beginFrame(const QSize& pictureSize)
 {
     m_hasFrame = false;
-    QPainter painter(&m_workspace);
-    if (m_fullRedraw || m_workspaceUnknown) {
-        painter.fillRect(m_workspace.rect(), Qt::white);
-        m_displayCurrent = false;
+    preparePicture(pictureSize);
+    QPainter painter(&m_picture);
+    if (m_fullRedraw || m_pictureUnknown) {
+        painter.fillRect(m_picture.rect(), Qt::white);
+        m_changedWhole = true;
     } else {
-        for (const QRect& rect : m_drawnRegion)
+        for (const QRect& rect : m_drawnRects)
             painter.fillRect(rect, Qt::white);
-        m_changedRegion += m_drawnRegion;
+        m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
     }
-    m_drawnRegion = QRegion();
+    m_drawnRects.clear();
     // Whatever this frame draws is unknown until it has drawn it all.
-    m_workspaceUnknown = true;
+    m_pictureUnknown = true;
 }
 
-// Under the tags, at the sphere's center: a white outline around a filled square, 20 pixels
-// across.
-void TCloudCompositor::drawCenterMarker(const TProjectionArea& area)
+// Under the tags, at the sphere's center: a white outline around a filled square, 20 workspace
+// pixels across.
+void TCloudCompositor::drawCenterMarker()
 {
-    const QRect outline(area.centerX - kCenterMarkerHalf, area.centerY - kCenterMarkerHalf, 2 * kCenterMarkerHalf,
+    const QRect outline(m_area.centerX - kCenterMarkerHalf, m_area.centerY - kCenterMarkerHalf, 2 * kCenterMarkerHalf,
                         2 * kCenterMarkerHalf);
-    QPainter painter(&m_workspace);
-    painter.fillRect(outline, Qt::white);
-    painter.fillRect(outline.adjusted(1, 1, -1, -1), QColor(kCenterMarkerColour));
-    m_drawnRegion += outline;
+    QPainter painter(&m_picture);
+    painter.fillRect(toPicture(outline), Qt::white);
+    painter.fillRect(toPicture(outline.adjusted(1, 1, -1, -1)), QColor(kCenterMarkerColour));
+    m_drawnRects.push_back(toPicture(outline));
 }
 
 void TCloudCompositor::drawElements(const TProjectionArea& area, const std::vector<TTagCloudElement*>& backToFront,
                                     long double dX, long double dY)
 {
-    drawCenterMarker(area);
+    m_area = area;
+    m_order = backToFront;
+    drawCenterMarker();
+    drawInOrder(backToFront, dX, dY, false);
+}
+
+// Each element drawn, or its last draw blended again; the front one (the last) red for it.
+void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToFront, long double dX, long double dY,
+                                   bool again)
+{
     for (std::size_t i = 0; i < backToFront.size(); ++i) {
         TTagCloudElement* element = backToFront[i];
         auto* text = dynamic_cast<TTagCloudElement_text*>(element);
+        const auto draw = [&] {
+            if (!text) {
+                element->Draw(m_picture, m_area, !again, dX, dY);
+                return;
+            }
+            text->setCanvasScale(m_scale);
+            if (again)
+                text->redrawLast(m_picture);
+            else
+                text->Draw(m_picture, m_area, true, dX, dY);
+        };
         if (i + 1 == backToFront.size() && text) {
             const TColourSwap red(*text, clRed);
-            element->Draw(m_workspace, area, true, dX, dY);
+            draw();
         } else {
-            element->Draw(m_workspace, area, true, dX, dY);
+            draw();
         }
         if (text)
-            m_drawnRegion += text->getLastBlendRect();
+            m_drawnRects.push_back(text->getLastBlendRect());
     }
 }
 
 void TCloudCompositor::endFrame(const QRect& highlightBox)
 {
-    m_changedRegion += m_drawnRegion;
     m_highlightBox = highlightBox;
-    m_workspaceUnknown = false;
+    drawHighlightBox();
+    m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
+    m_pictureUnknown = false;
     m_hasFrame = true;
     ++m_composedFrames;
+}
+
+void TCloudCompositor::recompose(const QSize& pictureSize)
+{
+    if (!m_hasFrame || pictureSize.isEmpty())
+        return;
+    const QRect box = m_highlightBox;
+    m_pictureUnknown = true;
+    beginFrame(pictureSize);
+    if (!m_order.empty()) {
+        drawCenterMarker();
+        drawInOrder(m_order, 0.0L, 0.0L, true);
+    }
+    endFrame(box);
 }
 
 void TCloudCompositor::forgetFrame()
 {
     m_hasFrame = false;
+    m_order.clear();
     m_highlightBox = QRect();
 }
 
-// Only what changed since the picture was last scaled is scaled again: the pixels this frame
-// cleared and drew, and the old box. The rest of a cloud is white in both.
-void TCloudCompositor::scaleTo(const QSize& displaySize)
+// The box's edges fall where the scale puts the workspace's pixels, at least one pixel apart;
+// its dots are one picture pixel each, so that no display size loses a line of it.
+void TCloudCompositor::drawHighlightBox()
 {
-    if (m_display.size() != displaySize) {
-        m_display = QImage(displaySize, QImage::Format_ARGB32_Premultiplied);
-        m_displayColumns = nearestSamples(m_workspace.width(), displaySize.width());
-        m_displayRows = nearestSamples(m_workspace.height(), displaySize.height());
-        m_displayCurrent = false;
-    }
-    if (!m_displayCurrent || m_fullRedraw || m_changedRegion.isEmpty()) {
-        draftResample(m_workspace, m_display, m_displayColumns, m_displayRows, m_display.rect());
-    } else {
-        for (const QRect& rect : m_changedRegion)
-            draftResample(m_workspace, m_display, m_displayColumns, m_displayRows,
-                          destinationCovering(rect, m_workspace.size(), m_display.size()));
-        draftResample(m_workspace, m_display, m_displayColumns, m_displayRows, m_displayedBox);
-    }
-    m_changedRegion = QRegion();
-    m_displayedBox = drawHighlightBoxOnDisplay();
-    m_displayCurrent = true;
+    if (m_highlightBox.isEmpty() || m_picture.isNull())
+        return;
+    const QRect mapped = toPicture(m_highlightBox);
+    const int right = std::max(mapped.left() + mapped.width(), mapped.left() + 1);
+    const int bottom = std::max(mapped.top() + mapped.height(), mapped.top() + 1);
+    drawFocusRect(m_picture, mapped.left(), mapped.top(), right, bottom);
+    m_drawnRects.push_back(QRect(mapped.topLeft(), QPoint(right, bottom)));
 }
 
-// The box's edges fall where the scaling puts the workspace's pixels; its dots are one display
-// pixel each.
-QRect TCloudCompositor::drawHighlightBoxOnDisplay()
+QRegion TCloudCompositor::drawnRegion() const
 {
-    if (m_highlightBox.isEmpty() || m_display.isNull())
-        return QRect();
-    const auto scaled = [](int value, int from, int to) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * to / from);
-    };
-    const int sw = m_workspace.width();
-    const int sh = m_workspace.height();
-    const int dw = m_display.width();
-    const int dh = m_display.height();
-    const std::int32_t left = scaled(m_highlightBox.left(), sw, dw);
-    const std::int32_t top = scaled(m_highlightBox.top(), sh, dh);
-    const std::int32_t right = std::max(scaled(m_highlightBox.right() + 1, sw, dw), left + 1);
-    const std::int32_t bottom = std::max(scaled(m_highlightBox.bottom() + 1, sh, dh), top + 1);
-    drawFocusRect(m_display, left, top, right, bottom);
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    QRegion region;
+    for (const QRect& rect : m_drawnRects)
+        region += rect;
+    return region;
+}
+
+QRegion TCloudCompositor::takeChangedRegion()
+{
+    const QRegion region = m_changedWhole ? QRegion(m_picture.rect()) : bandsCovering(m_changedRects, m_picture.rect());
+    m_changedRects.clear();
+    m_changedWhole = false;
+    return region;
 }
 
 } // namespace brindle

@@ -20,10 +20,12 @@ namespace brindle {
 TDynamicTagCloudElementArray makeCloudElements(const TDynamicTagViewArray& tagViews, std::int32_t width,
                                                const TDynamicCVXVec3DRealArray& points, bool fullRedraw);
 
-// Composes the cloud's frames, for the viewer and for whoever measures it: the center marker and
-// the elements drawn back to front on a square workspace, the front one in red; then the frame
-// scaled to the display's size with a nearest-neighbour resampler and the front tag's dotted box
-// drawn there, at display resolution, so that no display size loses a line of it.
+// Composes the cloud's frames, for the viewer and for whoever measures it. The sphere is laid
+// out on a square 1600 x 1600 workspace, and each frame is drawn straight onto a picture of the
+// display's size, the workspace's width and height scaled independently (a wide display
+// stretches the sphere into an ellipse): the center marker and the elements back to front, the
+// front one in red, then the front tag's dotted box, its dots one display pixel each. Drawing at
+// the display's size touches only the pixels shown and draws the text sharp at the size seen.
 //
 // Each frame whitens only what the frames before drew, and each element renders only the part
 // of its bitmap that it blends: the picture is the same as with the full steps (setFullRedraw).
@@ -32,58 +34,64 @@ class TCloudCompositor
 public:
     static constexpr int kWorkspaceSize = 1600;
 
-    TCloudCompositor();
-
     void setFullRedraw(bool value) { m_fullRedraw = value; }
     bool fullRedraw() const { return m_fullRedraw; }
 
     // The area the elements are projected into: the workspace's center, the sphere's width.
     TProjectionArea projectionArea(std::int32_t sphereWidth) const;
+    static QSize workspaceSize() { return {kWorkspaceSize, kWorkspaceSize}; }
+    // The picture's pixels that a workspace rectangle covers.
+    QRect toPicture(const QRect& workspaceRect) const { return m_scale.map(workspaceRect); }
 
-    // Whitens the workspace for a new frame; the frame is unknown until endFrame.
-    void beginFrame();
+    // Starts a frame on a picture of `pictureSize`, whitened; the frame is unknown until
+    // endFrame.
+    void beginFrame(const QSize& pictureSize);
     // The center marker, then the elements in the given order (back to front), the last in red.
     void drawElements(const TProjectionArea& area, const std::vector<TTagCloudElement*>& backToFront, long double dX,
                       long double dY);
-    // The frame is whole; the box to draw around the front tag, in workspace pixels (none when
-    // empty).
+    // The frame is whole: its box around the front tag, in workspace pixels (none when empty),
+    // is drawn on top.
     void endFrame(const QRect& highlightBox);
+    // The last frame again, unchanged, on a picture of another size: the elements where they
+    // were drawn, as large and as opaque. A display without a pixel keeps the picture it had.
+    void recompose(const QSize& pictureSize);
     // No frame to show any more (the elements went).
     void forgetFrame();
     bool hasFrame() const { return m_hasFrame; }
     // How many frames were composed to their end: what an idle cloud must not raise.
     std::uint64_t composedFrames() const { return m_composedFrames; }
 
-    // The last frame at the display's size, its box drawn.
-    void scaleTo(const QSize& displaySize);
-
-    const QImage& workspace() const { return m_workspace; }
-    const QImage& display() const { return m_display; }
+    const QImage& picture() const { return m_picture; }
+    // The front tag's box in the last frame, in workspace pixels.
     const QRect& highlightBox() const { return m_highlightBox; }
-    // The workspace pixels drawn since the last clear: all the next frame clears.
-    const QRegion& drawnRegion() const { return m_drawnRegion; }
+    // The picture's pixels drawn since the last clear: all the next frame clears.
+    QRegion drawnRegion() const;
+    // The picture's pixels that frames changed since the last call (the whole picture after a
+    // full clear): all that a copy of the picture shown elsewhere has to take again.
+    QRegion takeChangedRegion();
 
 private:
-    void drawCenterMarker(const TProjectionArea& area);
-    // The box's outline on the display (empty when there is none).
-    QRect drawHighlightBoxOnDisplay();
+    void preparePicture(const QSize& pictureSize);
+    void drawCenterMarker();
+    void drawInOrder(const std::vector<TTagCloudElement*>& backToFront, long double dX, long double dY, bool again);
+    void drawHighlightBox();
 
-    QImage m_workspace;
-    QImage m_display;
+    QImage m_picture;
+    TCanvasScale m_scale;
     bool m_fullRedraw = false;
-    QRegion m_drawnRegion;
-    // The whole workspace is cleared until a frame has been composed to its end.
-    bool m_workspaceUnknown = true;
+    // Rectangles rather than a region: 50 overlapping ones make a region of hundreds of bands,
+    // while clearing a pixel twice costs next to nothing.
+    std::vector<QRect> m_drawnRects;
+    std::vector<QRect> m_changedRects;
+    bool m_changedWhole = true;
+    // The whole picture is cleared until a frame has been composed to its end.
+    bool m_pictureUnknown = true;
     bool m_hasFrame = false;
     std::uint64_t m_composedFrames = 0;
+    TProjectionArea m_area{};
+    // The last frame's elements, back to front, for drawing it again.
+    std::vector<TTagCloudElement*> m_order;
     QRect m_highlightBox;
-    // The display's picture: which workspace pixel each column and row takes, whether it shows
-    // the last scaled frame, the workspace pixels changed since, and where its box is.
-    std::vector<int> m_displayColumns;
-    std::vector<int> m_displayRows;
-    bool m_displayCurrent = false;
-    QRegion m_changedRegion;
-    QRect m_displayedBox;
 };
 
 } // namespace brindle

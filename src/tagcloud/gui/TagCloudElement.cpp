@@ -120,6 +120,19 @@ qreal qtOpacityForAlpha(std::int32_t alpha)
 
 } // namespace
 
+// ---- TCanvasScale ----
+
+QRect TCanvasScale::map(const QRect& workspaceRect) const
+{
+    if (x == 1.0L && y == 1.0L)
+        return workspaceRect;
+    const auto edge = [](int value, long double scale) { return truncToInt32(std::floor(value * scale)); };
+    const int left = edge(workspaceRect.left(), x);
+    const int top = edge(workspaceRect.top(), y);
+    return QRect(left, top, edge(workspaceRect.left() + workspaceRect.width(), x) - left,
+                 edge(workspaceRect.top() + workspaceRect.height(), y) - top);
+}
+
 // ---- TTagCloudElement ----
 
 TTagCloudElement::TTagCloudElement()
@@ -177,6 +190,7 @@ TTagCloudElement_text::TTagCloudElement_text(std::int32_t width, std::string_vie
     setCanvasFont(QGuiApplication::font().family(), kStartFontHeight);
     const std::int32_t bitmapHeight = truncToInt32(getTextOutHeight() * kBitmapHeightFactor);
     textBitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_ARGB32_Premultiplied);
+    fittingSize = textBitmap.size();
     if (textBitmap.isNull())
         throw EBrindleError("TTagCloudElement_text.Create",
                             "The text bitmap of " + std::to_string(bitmapWidth) + " x " + std::to_string(bitmapHeight)
@@ -227,19 +241,23 @@ std::string TTagCloudElement_text::getLogLine() const
     return line;
 }
 
-// Measuring shapes the whole text, and every draw asks at a height it has usually met before:
-// the widths are kept per height of the element's face.
+TTagCloudElement_text::TTextAtHeight& TTagCloudElement_text::textAtCurrentHeight() const
+{
+    if (canvasFace != textAtHeightsFace || qDisplayText != textAtHeightsText) {
+        textAtHeights.clear();
+        textAtHeightsFace = canvasFace;
+        textAtHeightsText = qDisplayText;
+    }
+    return textAtHeights[canvasCellHeight];
+}
+
+// Measuring shapes the whole text, and every draw asks at a height it has usually met before.
 std::int32_t TTagCloudElement_text::getTextOutWidth() const
 {
-    if (canvasFace != displayWidthsFace || qDisplayText != displayWidthsText) {
-        displayWidths.clear();
-        displayWidthsFace = canvasFace;
-        displayWidthsText = qDisplayText;
-    }
-    const auto [slot, isNew] = displayWidths.try_emplace(canvasCellHeight, 0);
-    if (isNew)
-        slot->second = textWidth(qDisplayText);
-    return slot->second;
+    TTextAtHeight& atHeight = textAtCurrentHeight();
+    if (!atHeight.width)
+        atHeight.width = textWidth(qDisplayText);
+    return *atHeight.width;
 }
 
 std::int32_t TTagCloudElement_text::getTextOutHeight() const
@@ -266,7 +284,7 @@ void TTagCloudElement_text::setFontHeightInPixels(std::int32_t h)
 void TTagCloudElement_text::clipText()
 {
     const QString full = toQString(tagText);
-    const std::int32_t limit = textBitmap.width();
+    const std::int32_t limit = fittingSize.width();
     const auto fits = [this, limit](const QString& text) { return checkedAdd(textWidth(text), kFitSlack) < limit; };
 
     std::int32_t h = kStartFontHeight;
@@ -312,10 +330,51 @@ void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool 
     long double closeness = 0.0L;
     const long double ratio = calcFontSizeRatio(currentLoc3D.Z, closeness);
     setCanvasFont(canvasFace, std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
-    drawnArea.Width = std::min(checkedAdd(getTextOutWidth(), 1), textBitmap.width());
-    drawnArea.Height = std::min(checkedAdd(getTextOutHeight(), 1), textBitmap.height());
+    drawnArea.Width = std::min(checkedAdd(getTextOutWidth(), 1), fittingSize.width());
+    drawnArea.Height = std::min(checkedAdd(getTextOutHeight(), 1), fittingSize.height());
+    lastDraw.emplace(point, closeness);
+    lastDrawCellHeight = canvasCellHeight;
     renderText();
     blend(canvas, point, closeness);
+}
+
+void TTagCloudElement_text::setCanvasScale(const TCanvasScale& scale)
+{
+    canvasScale = scale;
+    // A canvas larger than the workspace draws the text larger than the bitmap was made for.
+    const QSize needed(truncToInt32(std::ceil(fittingSize.width() * std::max(scale.x, 1.0L))),
+                       truncToInt32(std::ceil(fittingSize.height() * std::max(scale.y, 1.0L))));
+    if (needed.width() > textBitmap.width() || needed.height() > textBitmap.height()) {
+        QImage larger(needed.expandedTo(textBitmap.size()), QImage::Format_ARGB32_Premultiplied);
+        if (larger.isNull())
+            throw EBrindleError("TTagCloudElement_text.setCanvasScale",
+                                "The text bitmap of " + std::to_string(needed.width()) + " x "
+                                    + std::to_string(needed.height()) + " pixels could not be allocated.");
+        textBitmap = std::move(larger);
+        renderedText.reset();
+    }
+}
+
+void TTagCloudElement_text::redrawLast(QImage& canvas)
+{
+    if (!lastDraw)
+        return;
+    setCanvasFont(canvasFace, lastDrawCellHeight);
+    renderText();
+    blend(canvas, lastDraw->first, lastDraw->second);
+}
+
+QRect TTagCloudElement_text::renderedArea() const
+{
+    if (fullRedraw)
+        return textBitmap.rect();
+    // One pixel more than the scaled size: a blended rectangle's edges are each put on the
+    // canvas's pixels on their own, so its width may come out one larger.
+    const auto scaled = [](int value, long double scale) {
+        return scale == 1.0L ? value : truncToInt32(std::floor(value * scale)) + 1;
+    };
+    return QRect(0, 0, scaled(drawnArea.Width, canvasScale.x), scaled(drawnArea.Height, canvasScale.y))
+        & textBitmap.rect();
 }
 
 // Only the drawn area is ever blended, so only it is whitened unless a full redraw is asked
@@ -323,18 +382,25 @@ void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool 
 // Qt fills large glyphs as paths, and a clipped path comes out a shade different.
 void TTagCloudElement_text::renderText()
 {
-    const QRect used
-        = fullRedraw ? textBitmap.rect() : QRect(drawnArea.Left, drawnArea.Top, drawnArea.Width, drawnArea.Height);
-    TRenderedText wanted{canvasFace, canvasCellHeight, fontColor, qDisplayText, used};
+    const QRect used = renderedArea();
+    TRenderedText wanted{canvasFace, canvasCellHeight, fontColor, qDisplayText, used, canvasScale};
     if (renderedText == wanted)
         return;
     QPainter painter(&textBitmap);
     // The area is white, so the text already has the opaque white background it is blended
     // with.
     painter.fillRect(used, Qt::white);
+    painter.scale(static_cast<qreal>(canvasScale.x), static_cast<qreal>(canvasScale.y));
     painter.setFont(canvasFont);
     painter.setPen(toQColor(fontColor));
-    painter.drawText(0, canvasMetrics->ascent(), qDisplayText);
+    // Laid out at the top left, the text's first line has the font's ascent above its baseline,
+    // as a drawText at the ascent would have it.
+    TTextAtHeight& atHeight = textAtCurrentHeight();
+    if (!atHeight.layout) {
+        atHeight.layout.emplace(qDisplayText);
+        atHeight.layout->setTextFormat(Qt::PlainText);
+    }
+    painter.drawStaticText(QPointF(0, 0), *atHeight.layout);
     renderedText = std::move(wanted);
 }
 
@@ -348,12 +414,12 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
     const std::int32_t y = truncToInt32(point.Y - h / 2.0L);
     const std::int32_t alpha = truncToInt32((kBackOpacity + (kFrontOpacity - kBackOpacity) * closeness) * 255);
 
-    lastBlendRect = QRect(x, y, w, h);
+    lastBlendRect = canvasScale.map(QRect(x, y, w, h));
     QPainter painter;
     if (canvas.isNull() || !painter.begin(&canvas))
         throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
     painter.setOpacity(qtOpacityForAlpha(alpha));
-    painter.drawImage(QPoint(x, y), textBitmap, QRect(drawnArea.Left, drawnArea.Top, w, h));
+    painter.drawImage(lastBlendRect.topLeft(), textBitmap, QRect(QPoint(0, 0), lastBlendRect.size()));
 }
 
 // The box of the last draw's size around where the element is now, with a margin on the left

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include "common/Types.h"
@@ -62,6 +63,19 @@ protected:
     TRectAlt drawnArea;
 };
 
+// How a canvas's pixels relate to the workspace coordinates an element is placed and sized in:
+// the viewer composes straight onto its display, whose width and height are the workspace's
+// scaled independently. Identity by default, when the canvas is the workspace itself.
+struct TCanvasScale
+{
+    long double x = 1.0L;
+    long double y = 1.0L;
+
+    // The canvas pixels that `workspaceRect` covers: each edge put where the scale puts it.
+    QRect map(const QRect& workspaceRect) const;
+    bool operator==(const TCanvasScale&) const = default;
+};
+
 // Owned by the viewer, in tag-view order.
 using TDynamicTagCloudElementArray = std::vector<std::unique_ptr<TTagCloudElement>>;
 
@@ -107,19 +121,31 @@ public:
     // The viewer paints the front element red for one draw and then gives its colour back.
     void setFontColor(TColor color) { fontColor = color; }
 
-    // Where on the canvas the last draw blended (before clipping to the canvas), and the
-    // outline of the last highlight box (empty before the first): all the pixels they changed.
+    // Where on the canvas the last draw blended (before clipping to the canvas, in the canvas's
+    // pixels), and the outline of the last highlight box (empty before the first): all the
+    // pixels they changed.
     const QRect& getLastBlendRect() const { return lastBlendRect; }
     const QRect& getLastHighlightRect() const { return lastHighlightRect; }
     // A draw renders only the part of the bitmap it blends; with fullRedraw it clears and
     // writes the whole bitmap. The canvas comes out the same either way.
     void setFullRedraw(bool value) { fullRedraw = value; }
 
+    // The canvases drawn on from now are the workspace scaled by `scale`: places, sizes and the
+    // blended rectangle are worked out in workspace pixels as ever, and the text is drawn at
+    // its scaled size, stretched as the scale stretches it.
+    void setCanvasScale(const TCanvasScale& scale);
+    const TCanvasScale& getCanvasScale() const { return canvasScale; }
+    // Blends the last draw again, unchanged, onto a canvas of another scale (none before the
+    // first draw).
+    void redrawLast(QImage& canvas);
+
 private:
     void clipText();
     void DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY, long double angleX);
     void renderText();
     void blend(QImage& canvas, const CVX_Vec3D& point, long double closeness);
+    // The pixels of the bitmap the text is drawn into: the drawn area at the canvas's scale.
+    QRect renderedArea() const;
     void doDrawHighlightBox(QImage& canvas, const TProjectionArea& area);
 
     // The bitmap canvas's font: face and cell height; the Qt font follows both.
@@ -133,6 +159,13 @@ private:
     std::int32_t fontHeightInPixels = 1;
     std::int32_t displayWidth = 0;
     bool fullRedraw = false;
+    TCanvasScale canvasScale;
+    // The bitmap's size in workspace pixels: what the text is fitted to and what a draw may use,
+    // whatever larger size a canvas scale above one needs.
+    QSize fittingSize;
+    // What the last draw blended: where, how opaque and at which cell height.
+    std::optional<std::pair<CVX_Vec3D, long double>> lastDraw;
+    std::int32_t lastDrawCellHeight = 0;
     QRect lastBlendRect;
     QRect lastHighlightRect;
 
@@ -150,13 +183,22 @@ private:
         TColor colour = clBlack;
         QString text;
         QRect area;
+        TCanvasScale scale;
         bool operator==(const TRenderedText&) const = default;
     };
     std::optional<TRenderedText> renderedText;
-    // getTextOutWidth's answers by cell height, for one face and display text.
-    mutable std::unordered_map<std::int32_t, std::int32_t> displayWidths;
-    mutable QString displayWidthsFace;
-    mutable QString displayWidthsText;
+    // The display text measured and laid out at each cell height met, for one face and display
+    // text: a turning element goes through the same few heights again and again, and shaping
+    // its text anew at each would cost more than drawing it.
+    struct TTextAtHeight
+    {
+        std::optional<std::int32_t> width;
+        std::optional<QStaticText> layout;
+    };
+    TTextAtHeight& textAtCurrentHeight() const;
+    mutable std::unordered_map<std::int32_t, TTextAtHeight> textAtHeights;
+    mutable QString textAtHeightsFace;
+    mutable QString textAtHeightsText;
 };
 
 } // namespace brindle

@@ -320,7 +320,7 @@ void TframeTagCloudViewer::resizePicture()
 }
 
 // The sphere itself lives in the workspace, which does not change with the display: a new
-// picture of the display's size shows the last frame scaled anew, with the sphere as it stood,
+// picture of the display's size shows the last frame composed anew, with the sphere as it stood,
 // also while frozen. A frame being composed shows itself when it ends.
 void TframeTagCloudViewer::followDisplaySize()
 {
@@ -328,7 +328,7 @@ void TframeTagCloudViewer::followDisplaySize()
         return;
     resizePicture();
     if (m_compositor.hasFrame() && !isUpdating) {
-        scaleWorkspace();
+        m_compositor.recompose(imgDisplay->pixelSize());
         repaintSphere();
     }
     imgDisplay->update();
@@ -572,12 +572,13 @@ TProjectionArea TframeTagCloudViewer::projectionArea() const
 }
 
 // Every tick turns the sphere and names the front tag, shown or not, so that a hidden sphere
-// comes back where it would be. Only a picture that someone can see and that would differ from
-// the last one is composed: a hidden or resting cloud costs next to nothing.
+// comes back where it would be. Only a picture that someone can see (on a display of at least a
+// pixel) and that would differ from the last one is composed: a hidden or resting cloud costs
+// next to nothing.
 void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
 {
     if (tagCloudElements.empty()) {
-        m_compositor.beginFrame();
+        m_compositor.beginFrame(imgDisplay->pixelSize());
         m_compositor.endFrame(QRect());
         return;
     }
@@ -591,9 +592,9 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
               [](const TTagCloudElement* a, const TTagCloudElement* b) { return compareByZOrder(a, b) < 0; });
 
     const TProjectionArea area = projectionArea();
-    const bool draw = isShownOnScreen() && !pictureShowsCurrentPlaces();
+    const bool draw = isShownOnScreen() && !imgDisplay->pixelSize().isEmpty() && !pictureShowsCurrentPlaces();
     if (draw) {
-        m_compositor.beginFrame();
+        m_compositor.beginFrame(imgDisplay->pixelSize());
         m_compositor.drawElements(area, sortList, dX, dY);
     } else {
         // Drawing turns each element once more.
@@ -608,7 +609,7 @@ void TframeTagCloudViewer::composeFrame(long double dX, long double dY)
     auto* front = dynamic_cast<TTagCloudElement_text*>(tagCloudElements[static_cast<std::size_t>(index)].get());
     if (draw) {
         m_compositor.endFrame(front && highlightMaxAngle >= std::fabs(angle)
-                                  ? front->getHighlightBox(m_compositor.workspace().size(), area)
+                                  ? front->getHighlightBox(TCloudCompositor::workspaceSize(), area)
                                   : QRect());
         renderSphere();
         recordPicturedPlaces();
@@ -741,15 +742,10 @@ void TframeTagCloudViewer::displayStatusMessage(const std::string& text)
 
 // ---- Rendering ----
 
+// The frame is already at the display's size: it only has to reach the screen.
 void TframeTagCloudViewer::renderSphere()
 {
-    scaleWorkspace();
     postRefreshMessage();
-}
-
-void TframeTagCloudViewer::scaleWorkspace()
-{
-    m_compositor.scaleTo(imgDisplay->pixelSize());
 }
 
 // A lost refresh needs no report: the next frame posts another.
@@ -769,28 +765,41 @@ bool TframeTagCloudViewer::windowMessageEvent(TWindowMessageEvent& message)
 
 void TframeTagCloudViewer::WMRefresh()
 {
-    repaintSphere();
-    imgDisplay->repaint();
+    const QRegion changed = repaintSphere();
+    // Only what the frames changed goes to the screen, unless the display's pixels are not its
+    // picture's (a scaled screen).
+    if (imgDisplay->pixelSize() == imgDisplay->size())
+        imgDisplay->repaint(changed);
+    else
+        imgDisplay->repaint();
 }
 
-// A plain pixel copy into the display's picture, which follows the display's size.
-void TframeTagCloudViewer::repaintSphere()
+// A plain pixel copy into the display's picture, which follows the display's size, of what the
+// frames changed since the last copy (all of it into a new picture). Gives what it copied.
+QRegion TframeTagCloudViewer::repaintSphere()
 {
     if (isUpdating) {
         qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
-        return;
+        return {};
     }
-    const QImage& frame = m_compositor.display();
-    if (frame.isNull() || frame.size() != imgDisplay->pixelSize())
-        return;
-    if (imgDisplay->picture().size() != frame.size())
+    const QImage& frame = m_compositor.picture();
+    if (!m_compositor.hasFrame() || frame.isNull() || frame.size() != imgDisplay->pixelSize())
+        return {};
+    QRegion changed = m_compositor.takeChangedRegion();
+    if (imgDisplay->picture().size() != frame.size()) {
         resizePicture();
+        changed = frame.rect();
+    }
     QImage& picture = imgDisplay->picture();
     if (picture.format() != frame.format())
         throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
-    const auto bytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(picture.scanLine(y), frame.constScanLine(y), bytes);
+    for (const QRect& rect : changed) {
+        const auto offset = static_cast<std::size_t>(rect.left()) * sizeof(QRgb);
+        const auto bytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(picture.scanLine(y) + offset, frame.constScanLine(y) + offset, bytes);
+    }
+    return changed;
 }
 
 } // namespace brindle

@@ -34,9 +34,9 @@ class TzLed;
 // arrow keys) and drawn every 50 ms with the tag nearest the viewer in red, boxed and named in
 // the status bar.
 //
-// A frame is composed by a TCloudCompositor (a 1600 x 1600 workspace scaled to the display, the
-// front tag's box drawn at the display's resolution) and handed to the screen through a posted
-// refresh message. A resized display shows the last frame at its new size at once.
+// A frame is composed by a TCloudCompositor (the sphere laid out on a 1600 x 1600 workspace and
+// drawn straight at the display's size) and handed to the screen through a posted refresh
+// message. A resized display shows the last frame at its new size at once.
 class TframeTagCloudViewer : public TFrame
 {
     Q_OBJECT
@@ -123,13 +123,15 @@ public:
     std::int32_t getSphereWidth() const { return sphereWidth; }
     const TDynamicTagCloudElementArray& getTagCloudElements() const { return tagCloudElements; }
     const std::vector<TTagCloudElement*>& getSortList() const { return sortList; }
-    const QImage& getWorkspaceBitmap() const { return m_compositor.workspace(); }
-    const QImage& getPreRenderBitmap() const { return m_compositor.display(); }
+    // The last frame, composed at the display's size.
+    const QImage& getPreRenderBitmap() const { return m_compositor.picture(); }
+    // The picture's pixels that a workspace rectangle covers.
+    QRect toPicture(const QRect& workspaceRect) const { return m_compositor.toPicture(workspaceRect); }
     // The front tag's box in the last frame, in workspace pixels; empty when it was not boxed.
     const QRect& getHighlightBox() const { return m_compositor.highlightBox(); }
     std::uint64_t getComposedFrames() const { return m_compositor.composedFrames(); }
-    // The workspace pixels drawn since the last clear: all the next frame clears.
-    const QRegion& getDrawnRegion() const { return m_compositor.drawnRegion(); }
+    // The picture's pixels drawn since the last clear: all the next frame clears.
+    QRegion getDrawnRegion() const { return m_compositor.drawnRegion(); }
     TTagCloudElement_text& getWidestTag();
     std::int32_t calcSphereWidth(std::int32_t w);
     std::int32_t indexOfFrontMostVector(long double& angle) const;
@@ -170,7 +172,6 @@ private:
     void releaseElements();
     void resizePicture();
     void followDisplaySize();
-    void scaleWorkspace();
     void composeFrame(long double dX, long double dY);
     bool isShownOnScreen() const;
     void setTickInterval(int milliseconds);
@@ -180,7 +181,7 @@ private:
     void recordPicturedPlaces();
     void renderSphere();
     void postRefreshMessage();
-    void repaintSphere();
+    QRegion repaintSphere();
     void displayStatusMessage(const std::string& text);
     void showSelectedTag(const TTagCloudElement_text& element);
     void toggleFreeze();
@@ -190,7 +191,7 @@ private:
     bool isTagCloudLoaded = false;
     TDynamicTagCloudElementArray tagCloudElements;
     std::vector<TTagCloudElement*> sortList;
-    // The workspace and the picture at the display's size.
+    // Composes the frames at the display's size.
     TCloudCompositor m_compositor;
     std::int32_t sphereWidth = 0;
     // Where the elements stood in the last composed picture (cleared when anything else it
