@@ -24,14 +24,14 @@ printf 'demo\n' | "$build/src/app/brindle" search --user demo --password-stdin -
 
 openbox >/dev/null 2>&1 &
 wm=$!
-"$build/src/app/brindle" &
+QT_LOGGING_RULES="brindle.search.debug=true" "$build/src/app/brindle" 2>"$work/phases" &
 window=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     id=$(xdotool search --name '^Brindle - ' 2>/dev/null | head -1) && [[ -n "$id" ]] && break
     sleep 0.2
 done
-[[ -n "${id:-}" ]] || { echo "window-cpu: the window did not open" >&2; exit 1; }
-sleep 2
+[[ -n "${id:-}" ]] || { echo "window-cpu: the window did not open" >&2; cat "$work/phases" >&2; exit 1; }
+sleep 1
 
 click() { xdotool mousemove --window "$id" "$1" "$2" click 1; }
 point() { xdotool mousemove --window "$id" "$1" "$2"; }
@@ -49,9 +49,18 @@ measure() {
 
 echo "window-cpu: $("$here/bench/processor.sh")"
 echo "  over $seconds s per state, the demo search shown:"
-click 728 40 # SEARCH
-sleep 8
+# SEARCH, clicked again should the first click come before the window manager has placed the
+# window; the states are measured once the window logs the search's end.
+for _ in 1 2 3; do
+    click 728 40
+    for _ in $(seq 100); do
+        grep -q 'search ended' "$work/phases" && break 2
+        sleep 0.1
+    done
+done
+grep -q 'search ended' "$work/phases" || { echo "window-cpu: the search did not end" >&2; exit 1; }
 click 26 156 # the "Cloud" tab
+point 550 440
 point 560 450 # over the sphere, right of its centre
 measure "cloud turning under the pointer"
 point 5 5 # off the sphere: it stops

@@ -9,11 +9,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
 #include "common/BrindleError.h"
+#include "common/gui/QtBridge.h"
 #include "tagcloud/gui/TagCloud.h"
 
 namespace brindle {
@@ -221,6 +224,44 @@ TEST(TagCloudElementDraw, DrawsTheTextInItsColour)
             EXPECT_GT(qBlue(ink), qRed(ink) + 100);
         else
             EXPECT_GT(qRed(ink), qBlue(ink) + 100);
+    }
+}
+
+// The text is drawn once per height as coverage and coloured for each render: the bitmap holds
+// what the painter draws for the same laid-out text, font and colour on white, pixel for pixel,
+// at the workspace's scale and at a display's.
+TEST(TagCloudElementDraw, TheRenderedTextIsWhatThePainterDrawsOnWhite)
+{
+    const struct
+    {
+        const char* text;
+        TColor colour;
+        TCanvasScale scale;
+    } cases[] = {{"Proj-budget/robotics", clBlue, {}},
+                 {"WAVE fi Ta", clRed, {}},
+                 {"Ελλάδα 日本語 Café", clBlack, {}},
+                 {"Proj-budget/robotics", clBlue, {939.0L / 1600, 393.0L / 1600}},
+                 {"WAVE fi Ta", clRed, {0.4L, 0.7L}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTagCloudElement_text element(965, c.text, "Arial", c.colour);
+        element.setCanvasScale(c.scale);
+        element.setInitialLoc3D(kFront);
+        QImage canvas = makeCanvas(600, 200, Qt::white);
+        element.Draw(canvas, {300, 100, 400, 100}, false, 0.0L, 0.0L);
+
+        QImage expected(element.getTextBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.scale(static_cast<qreal>(c.scale.x), static_cast<qreal>(c.scale.y));
+        painter.setFont(element.getCanvasFont());
+        painter.setPen(toQColor(c.colour));
+        QStaticText text(toQString(element.getDisplayText()));
+        text.setTextFormat(Qt::PlainText);
+        painter.drawStaticText(QPointF(0, 0), text);
+        painter.end();
+        const QRect area = c.scale.map(QRect(0, 0, element.getDrawnArea().Width, element.getDrawnArea().Height));
+        EXPECT_TRUE(element.getTextBitmap().copy(area) == expected.copy(area));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tagcloud/gui/TagCloudElement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -109,6 +110,36 @@ std::vector<qsizetype> prefixEnds(const QString& text)
         ends.push_back(i + 1);
     }
     return ends;
+}
+
+// Fills `area` of `bitmap` with text of `colour` on white, the text's share of each pixel taken
+// from `coverage` (none beyond it). Mixed as the painter mixes a glyph's pixel into an opaque
+// one, channel by channel: colour times coverage plus white times the rest, each product
+// divided by 255 and rounded.
+void paintCoverage(QImage& bitmap, const QRect& area, const QImage& coverage, QRgb colour)
+{
+    const auto mixed = [colour](unsigned c) {
+        const auto times = [c](unsigned channel) {
+            const unsigned v = channel * c;
+            return (v + (v >> 8) + 0x80) >> 8;
+        };
+        const unsigned rest = 255 - c;
+        return qRgb(static_cast<int>(times(static_cast<unsigned>(qRed(colour))) + rest),
+                    static_cast<int>(times(static_cast<unsigned>(qGreen(colour))) + rest),
+                    static_cast<int>(times(static_cast<unsigned>(qBlue(colour))) + rest));
+    };
+    std::array<QRgb, 256> shades{};
+    for (unsigned c = 0; c < shades.size(); ++c)
+        shades[c] = mixed(c);
+    const QRect inside = area & bitmap.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(bitmap.scanLine(y)) + inside.left();
+        const int covered = y < coverage.height() ? std::clamp(coverage.width() - inside.left(), 0, inside.width()) : 0;
+        const uchar* from = covered > 0 ? coverage.constScanLine(y) + inside.left() : nullptr;
+        for (int x = 0; x < covered; ++x)
+            to[x] = shades[from[x]];
+        std::fill(to + covered, to + inside.width(), shades[0]);
+    }
 }
 
 // Qt keeps opacity in 256ths and scales it by 255/256 when blending, so alpha / 255 lands one
@@ -366,8 +397,11 @@ void TTagCloudElement_text::redrawLast(QImage& canvas)
 
 QRect TTagCloudElement_text::renderedArea() const
 {
-    if (fullRedraw)
-        return textBitmap.rect();
+    return fullRedraw ? textBitmap.rect() : textArea();
+}
+
+QRect TTagCloudElement_text::textArea() const
+{
     // One pixel more than the scaled size: a blended rectangle's edges are each put on the
     // canvas's pixels on their own, so its width may come out one larger.
     const auto scaled = [](int value, long double scale) {
@@ -386,22 +420,33 @@ void TTagCloudElement_text::renderText()
     TRenderedText wanted{canvasFace, canvasCellHeight, fontColor, qDisplayText, used, canvasScale};
     if (renderedText == wanted)
         return;
-    QPainter painter(&textBitmap);
-    // The area is white, so the text already has the opaque white background it is blended
-    // with.
-    painter.fillRect(used, Qt::white);
-    painter.scale(static_cast<qreal>(canvasScale.x), static_cast<qreal>(canvasScale.y));
-    painter.setFont(canvasFont);
-    painter.setPen(toQColor(fontColor));
-    // Laid out at the top left, the text's first line has the font's ascent above its baseline,
-    // as a drawText at the ascent would have it.
+    // The area is white, so the text has the opaque white background it is blended with.
+    paintCoverage(textBitmap, used, coverageAtCurrentHeight(textArea().size()), toQColor(fontColor).rgb());
+    renderedText = std::move(wanted);
+}
+
+// A turning element meets the same few heights again and again: its glyphs are drawn once per
+// height, as coverage, which is then coloured for each render.
+const QImage& TTagCloudElement_text::coverageAtCurrentHeight(const QSize& area)
+{
     TTextAtHeight& atHeight = textAtCurrentHeight();
+    if (!atHeight.coverage.isNull() && atHeight.coverageScale == canvasScale && atHeight.coverage.size() == area)
+        return atHeight.coverage;
     if (!atHeight.layout) {
         atHeight.layout.emplace(qDisplayText);
         atHeight.layout->setTextFormat(Qt::PlainText);
     }
+    atHeight.coverage = QImage(area, QImage::Format_Alpha8);
+    atHeight.coverage.fill(0);
+    atHeight.coverageScale = canvasScale;
+    QPainter painter(&atHeight.coverage);
+    painter.scale(static_cast<qreal>(canvasScale.x), static_cast<qreal>(canvasScale.y));
+    painter.setFont(canvasFont);
+    painter.setPen(Qt::black);
+    // Laid out at the top left, the text's first line has the font's ascent above its baseline,
+    // as a drawText at the ascent would have it.
     painter.drawStaticText(QPointF(0, 0), *atHeight.layout);
-    renderedText = std::move(wanted);
+    return atHeight.coverage;
 }
 
 // Source-over with one constant alpha for the whole rectangle, white background included, so a

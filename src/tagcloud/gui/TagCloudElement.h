@@ -110,6 +110,8 @@ public:
     // The current width scaled by the size ratio of depth z.
     std::int32_t getTextOutWidthAtZ(long double z) const;
 
+    // The font the last draw (or the constructor's fitting) used.
+    const QFont& getCanvasFont() const { return canvasFont; }
     std::int32_t getFontHeightInPixels() const { return fontHeightInPixels; }
     void setFontHeightInPixels(std::int32_t h);
 
@@ -144,8 +146,10 @@ private:
     void DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY, long double angleX);
     void renderText();
     void blend(QImage& canvas, const CVX_Vec3D& point, long double closeness);
-    // The pixels of the bitmap the text is drawn into: the drawn area at the canvas's scale.
+    // The pixels of the bitmap a draw renders: the text's area, or all with fullRedraw.
     QRect renderedArea() const;
+    // The pixels of the bitmap the text is drawn into: the drawn area at the canvas's scale.
+    QRect textArea() const;
     void doDrawHighlightBox(QImage& canvas, const TProjectionArea& area);
 
     // The bitmap canvas's font: face and cell height; the Qt font follows both.
@@ -194,7 +198,12 @@ private:
     {
         std::optional<std::int32_t> width;
         std::optional<QStaticText> layout;
+        // How much of each pixel the text's glyphs cover, drawn at `coverageScale`: a colour
+        // and a white background make the rendered text of it without drawing a glyph again.
+        QImage coverage;
+        TCanvasScale coverageScale;
     };
+    const QImage& coverageAtCurrentHeight(const QSize& area);
     TTextAtHeight& textAtCurrentHeight() const;
     mutable std::unordered_map<std::int32_t, TTextAtHeight> textAtHeights;
     mutable QString textAtHeightsFace;
