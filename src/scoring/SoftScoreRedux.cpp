@@ -12,6 +12,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/Prefault.h"
 #include "common/TextHelpers.h"
 #include "scoring/BatchWorkers.h"
 #include "scoring/MatchMarkerScorer.h"
@@ -197,6 +198,23 @@ void TSoftScoreRedux::addScore(std::int32_t score, std::int32_t pctMaxScore, std
 void TSoftScoreRedux::addScore(const TScoreRec& rec)
 {
     addScore(rec.score, rec.pctMaxScore, rec.details);
+}
+
+TScoreRec TSoftScoreRedux::holdScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details)
+{
+    return {score, pctMaxScore, m_details->store(details)};
+}
+
+void TSoftScoreRedux::addHeldScores(std::span<const TScoreRec> held)
+{
+    restoreInsertionOrder();
+    if (m_scores.capacity() - m_scores.size() < held.size())
+        m_scores.reserve(std::max(m_scores.size() + held.size(), 2 * m_scores.capacity()));
+    // Copied at once into memory backed in one call, not a page fault at a time.
+    prefaultForWriting(m_scores.data() + m_scores.size(), held.size() * sizeof(TScoreRec));
+    for (const TScoreRec& rec : held)
+        if (rec.pctMaxScore >= minPctMaxScore)
+            m_scores.push_back(rec);
 }
 
 void TSoftScoreRedux::reserveScores(std::size_t count)
