@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scoring/ScoreRanking.h"
 
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -133,6 +136,174 @@ char* putPadded(char* at, std::size_t value, std::size_t width)
     return putText(at, {digits, length});
 }
 
+// The report is formatted into blocks of this many bytes, each handed over whole.
+constexpr std::size_t kHandOver = 128 * 1024;
+// Details longer than this are not copied into a block: the block's writer writes them.
+constexpr std::size_t kLongestInlineDetails = 4096;
+constexpr std::size_t kLongestHead = 96;
+constexpr std::size_t kBlockCapacity = kHandOver + kLongestHead + kLongestInlineDetails + 64;
+
+// A stretch of the report: formatted bytes, then the details of a line too long to copy (empty
+// in most blocks), which lie in the records' own memory.
+struct TReportBlock
+{
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+    std::size_t size = 0;
+    std::string_view longDetails;
+};
+
+// The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s" per line, without a
+// printf call per line: a report can hold hundreds of thousands of lines. Fills the block that
+// nextBlock() gives and hands it to handOver(block, last) once it holds kHandOver bytes, before
+// details too long to copy, and at the end (last true).
+template <class NextBlock, class HandOver>
+void formatScoreReport(const std::vector<TScoreRec>& ranked, NextBlock&& nextBlock, HandOver&& handOver)
+{
+    TReportBlock* block = &nextBlock();
+    char* at = block->bytes.get();
+    const auto pass = [&](std::string_view longDetails, bool last) {
+        block->size = static_cast<std::size_t>(at - block->bytes.get());
+        block->longDetails = longDetails;
+        handOver(*block, last);
+        if (!last) {
+            block = &nextBlock();
+            at = block->bytes.get();
+        }
+    };
+    at = putText(at, "Soft Score Redux report file\r\n\r\n");
+    // The details lie in storing order, the lines come in ranked order: each line's details
+    // are asked for a few lines ahead, so that the memory is not waited for line by line.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        if (k + kAhead < ranked.size())
+            __builtin_prefetch(ranked[k + kAhead].details.data());
+        const TScoreRec& rec = ranked[k];
+        at = putText(at, "[");
+        at = putPadded(at, k, 5);
+        at = putText(at, "] - Score(");
+        at = putNumber(at, rec.score);
+        at = putText(at, "), PctMaxScore(");
+        at = putNumber(at, rec.pctMaxScore);
+        at = putText(at, "), Details: ");
+        if (rec.details.size() > kLongestInlineDetails)
+            pass(rec.details, false);
+        else
+            at = putText(at, rec.details);
+        at = putText(at, "\r\n");
+        if (static_cast<std::size_t>(at - block->bytes.get()) >= kHandOver)
+            pass({}, false);
+    }
+    at = putText(at, "\r\n--- END REPORT ---\r\n");
+    pass({}, true);
+}
+
+void writeBlock(const TReportBlock& block, TFileWriter& out)
+{
+    out.write({block.bytes.get(), block.size});
+    out.write(block.longDetails);
+}
+
+// Unwinds the formatting thread once the writing has failed.
+struct TReportAbandoned
+{
+};
+
+// Blocks passed from the thread that formats them to the thread that writes them, through a
+// ring of a few, each empty (the formatter's to fill) or full (the writer's to write).
+class TReportRing
+{
+public:
+    TReportBlock& nextEmpty()
+    {
+        TSlot& slot = m_slots[m_filled % kSlots];
+        for (std::uint32_t state; (state = slot.state.load(std::memory_order_acquire)) != kEmpty;) {
+            if (m_abandoned.load(std::memory_order_acquire))
+                throw TReportAbandoned{};
+            slot.state.wait(state, std::memory_order_acquire);
+        }
+        if (m_abandoned.load(std::memory_order_acquire))
+            throw TReportAbandoned{};
+        return slot.block;
+    }
+
+    void handOver(bool last)
+    {
+        TSlot& slot = m_slots[m_filled++ % kSlots];
+        slot.state.store(last ? kLast : kFull, std::memory_order_release);
+        slot.state.notify_one();
+    }
+
+    // Writes the blocks in turn until the last; the formatter is abandoned if a write fails.
+    void writeAll(TFileWriter& out)
+    {
+        try {
+            for (std::size_t written = 0;; ++written) {
+                TSlot& slot = m_slots[written % kSlots];
+                std::uint32_t state;
+                while ((state = slot.state.load(std::memory_order_acquire)) == kEmpty)
+                    slot.state.wait(kEmpty, std::memory_order_acquire);
+                writeBlock(slot.block, out);
+                slot.state.store(kEmpty, std::memory_order_release);
+                slot.state.notify_one();
+                if (state == kLast)
+                    return;
+            }
+        } catch (...) {
+            m_abandoned.store(true, std::memory_order_release);
+            for (TSlot& slot : m_slots) {
+                slot.state.store(kEmpty, std::memory_order_release);
+                slot.state.notify_one();
+            }
+            throw;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 3;
+    static constexpr std::uint32_t kEmpty = 0;
+    static constexpr std::uint32_t kFull = 1;
+    static constexpr std::uint32_t kLast = 2;
+
+    struct TSlot
+    {
+        TReportBlock block;
+        std::atomic<std::uint32_t> state{kEmpty};
+    };
+
+    std::array<TSlot, kSlots> m_slots;
+    std::size_t m_filled = 0; // the formatter's count of blocks handed over
+    std::atomic<bool> m_abandoned{false};
+};
+
+// Formats on a helper thread while the calling thread writes; false, with nothing written,
+// when there is no thread to spare.
+bool writeScoreReportOnTwoThreads(const std::vector<TScoreRec>& ranked, TFileWriter& out)
+{
+    TReportRing ring;
+    std::thread formatter;
+    try {
+        formatter = std::thread([&] {
+            try {
+                formatScoreReport(
+                    ranked, [&]() -> TReportBlock& { return ring.nextEmpty(); },
+                    [&](TReportBlock&, bool last) { ring.handOver(last); });
+            } catch (const TReportAbandoned&) {
+                // The writer has failed and reports why.
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    try {
+        ring.writeAll(out);
+    } catch (...) {
+        formatter.join();
+        throw;
+    }
+    formatter.join();
+    return true;
+}
+
 } // namespace
 
 int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
@@ -173,47 +344,16 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
 
 void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
 {
-    // The equivalent of "[%5d] - Score(%d), PctMaxScore(%d), Details: %s", without a printf
-    // call per line: a report can hold hundreds of thousands of lines. Lines are gathered in
-    // a block of their own and handed over once the block holds 64 KB, which the writer, whose
-    // buffer is no larger, writes straight to the file without copying it again.
-    constexpr std::size_t kHandOver = 64 * 1024;
-    constexpr std::size_t kLongestHead = 96;
-    constexpr std::size_t kLongestInlineDetails = 4096;
-    std::vector<char> block(kHandOver + kLongestHead + kLongestInlineDetails + 64);
-    char* const start = block.data();
-    char* at = start;
-    const auto handOver = [&] {
-        out.write({start, static_cast<std::size_t>(at - start)});
-        at = start;
-    };
-    at = putText(at, "Soft Score Redux report file\r\n\r\n");
-    // The details lie in storing order, the lines come in ranked order: each line's details
-    // are asked for a few lines ahead, so that the memory is not waited for line by line.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t k = 0; k < ranked.size(); ++k) {
-        if (k + kAhead < ranked.size())
-            __builtin_prefetch(ranked[k + kAhead].details.data());
-        const TScoreRec& rec = ranked[k];
-        at = putText(at, "[");
-        at = putPadded(at, k, 5);
-        at = putText(at, "] - Score(");
-        at = putNumber(at, rec.score);
-        at = putText(at, "), PctMaxScore(");
-        at = putNumber(at, rec.pctMaxScore);
-        at = putText(at, "), Details: ");
-        if (rec.details.size() > kLongestInlineDetails) {
-            handOver();
-            out.write(rec.details);
-        } else {
-            at = putText(at, rec.details);
-        }
-        at = putText(at, "\r\n");
-        if (static_cast<std::size_t>(at - start) >= kHandOver)
-            handOver();
-    }
-    at = putText(at, "\r\n--- END REPORT ---\r\n");
-    handOver();
+    // A long report is formatted on a helper thread, a block at a time, while this thread writes
+    // the blocks before; a short one, or one without a thread to spare, here between writes.
+    constexpr std::size_t kTwoThreadsMin = 8192;
+    if (ranked.size() >= kTwoThreadsMin && std::thread::hardware_concurrency() >= 2
+        && writeScoreReportOnTwoThreads(ranked, out))
+        return;
+    TReportBlock block;
+    formatScoreReport(
+        ranked, [&]() -> TReportBlock& { return block; },
+        [&](const TReportBlock& full, bool) { writeBlock(full, out); });
 }
 
 } // namespace brindle

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace brindle {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 std::string readFile(const std::string& path)
@@ -224,6 +226,19 @@ TEST(ScoreStore, ReportOfManyAndLongLinesIsByteForByte)
     expected += "\r\n--- END REPORT ---\r\n";
     scorer.writeScoresToFile(path);
     EXPECT_TRUE(readFile(path) == expected);
+}
+
+// A long report is formatted on a second thread while the first writes: a write that fails
+// partway stops both and raises the writer's error.
+TEST(ScoreStore, ReportWriteThatFailsPartwayRaisesWithPathAndReason)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TSoftScoreRedux scorer;
+    for (int k = 0; k < 60000; ++k)
+        scorer.addScore(k, 100, "tag " + std::to_string(k));
+    EXPECT_EQ(raisedMessage([&] { scorer.writeScoresToFile("/dev/full"); }),
+              "(TSoftScoreRedux.writeScoresToFile) Cannot write the file \"/dev/full\": No space left on device");
 }
 
 TEST(ScoreStore, ReportThatCannotBeWrittenRaisesWithPathAndReason)
