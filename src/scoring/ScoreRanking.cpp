@@ -4,15 +4,19 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "common/FileIO.h"
 #include "common/Prefault.h"
+#include "scoring/BatchWorkers.h"
 
 namespace brindle {
 
@@ -30,6 +34,44 @@ struct TRankKey
     std::int32_t pctMaxScore;
     Position position;
 };
+
+// Calls job(part) for part 0 on this thread and for part 1 (and further parts the workers
+// have) on others at once: the workers' helper threads when there are workers, else a thread
+// of its own. Returns false, having called nothing, when there is no second thread to be had.
+// The first error of a part is rethrown once every part has ended.
+template <class Job>
+bool runOnTwoThreads(TBatchWorkers* workers, Job&& job)
+{
+    if (workers != nullptr && workers->partCount() >= 2) {
+        workers->run(job);
+        return true;
+    }
+    if (std::thread::hardware_concurrency() < 2)
+        return false;
+    std::exception_ptr helperError;
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                job(1u);
+            } catch (...) {
+                helperError = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    try {
+        job(0u);
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (helperError)
+        std::rethrow_exception(helperError);
+    return true;
+}
 
 // One partition of keys[lo..hi] around its middle element, as compareScoreRecs orders the
 // records; returns where the two parts that remain to be sorted end and begin: lo..j, i..hi.
@@ -58,54 +100,108 @@ std::pair<std::ptrdiff_t, std::ptrdiff_t> partition(std::vector<Key>& keys, std:
     return {i, j};
 }
 
-// Sorts keys[lo..hi]: partitions, recurses into the left part and goes on with the right part
-// in the same call.
-template <class Key>
-void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+// Sorts keys[lo..hi]: partitions, sorts the left part with sortLeft(lo, j) and goes on with
+// the right part in the same call.
+template <class Key, class SortLeft>
+void quickSortLoop(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi, SortLeft&& sortLeft)
 {
     std::ptrdiff_t i = 0;
     do {
         const auto [begin, end] = partition(keys, lo, hi);
         i = begin;
         if (lo < end)
-            quickSort(keys, lo, end);
+            sortLeft(lo, end);
         lo = i;
     } while (i < hi);
 }
 
-// The same, the two parts of the first partition of a long range sorted at once on two
-// threads: they share no element, so each comes out as it would one after the other.
+// The same, recursing into the left part.
 template <class Key>
-void quickSortOnTwoThreads(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
+void quickSort(std::vector<Key>& keys, std::ptrdiff_t lo, std::ptrdiff_t hi)
 {
-    constexpr std::ptrdiff_t kLongRange = 16384;
-    if (hi - lo < kLongRange || std::thread::hardware_concurrency() < 2) {
-        quickSort(keys, lo, hi);
-        return;
+    quickSortLoop(keys, lo, hi, [&keys](std::ptrdiff_t left, std::ptrdiff_t right) { quickSort(keys, left, right); });
+}
+
+// Ranges of keys still to be sorted, shared by the threads that sort them. The ranges share no
+// element and each is sorted by the same partitions as in a sort on one thread, so the order
+// comes out the same whichever thread sorts which range.
+template <class Key>
+class TSharedQuickSort
+{
+public:
+    // Long left parts are left to whichever thread is free, short ones sorted at once.
+    static constexpr std::ptrdiff_t kLongRange = 16384;
+
+    TSharedQuickSort(std::vector<Key>& keys)
+        : m_keys(keys)
+    {
+        m_pending.push_back({0, static_cast<std::ptrdiff_t>(keys.size()) - 1});
     }
-    const auto [i, j] = partition(keys, lo, hi);
-    std::thread left;
-    if (lo < j) {
-        try {
-            left = std::thread([&keys, lo, j] { quickSort(keys, lo, j); });
-        } catch (const std::system_error&) {
-            quickSort(keys, lo, j); // no thread to spare
+
+    // Sorts ranges until none is left and no thread is at work on one.
+    void work()
+    {
+        for (std::pair<std::ptrdiff_t, std::ptrdiff_t> range; take(range);) {
+            quickSortLoop(m_keys, range.first, range.second, [this](std::ptrdiff_t lo, std::ptrdiff_t hi) {
+                if (hi - lo >= kLongRange)
+                    leave(lo, hi);
+                else
+                    quickSort(m_keys, lo, hi);
+            });
+            std::lock_guard lock(m_mutex);
+            if (--m_busy == 0 && m_pending.empty())
+                m_changed.notify_all();
         }
     }
-    if (i < hi)
-        quickSort(keys, i, hi);
-    if (left.joinable())
-        left.join();
+
+private:
+    bool take(std::pair<std::ptrdiff_t, std::ptrdiff_t>& range)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pending.empty() || m_busy == 0; });
+        if (m_pending.empty())
+            return false;
+        range = m_pending.back();
+        m_pending.pop_back();
+        ++m_busy;
+        return true;
+    }
+
+    void leave(std::ptrdiff_t lo, std::ptrdiff_t hi)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back({lo, hi});
+        m_changed.notify_one();
+    }
+
+    std::vector<Key>& m_keys;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> m_pending;
+    unsigned m_busy = 0;
+};
+
+// Sorts all the keys; a long list on two threads or more.
+template <class Key>
+void quickSortAll(std::vector<Key>& keys, TBatchWorkers* workers)
+{
+    if (keys.empty())
+        return;
+    if (static_cast<std::ptrdiff_t>(keys.size()) >= TSharedQuickSort<Key>::kLongRange) {
+        TSharedQuickSort<Key> sort(keys);
+        if (runOnTwoThreads(workers, [&sort](unsigned) { sort.work(); }))
+            return;
+    }
+    quickSort(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
 }
 
 template <class Position>
-TOrder rankWithKeys(const std::vector<TScoreRec>& records)
+TOrder rankWithKeys(const std::vector<TScoreRec>& records, TBatchWorkers* workers)
 {
     std::vector<TRankKey<Position>> keys(records.size());
     for (std::size_t k = 0; k < records.size(); ++k)
         keys[k] = {records[k].pctMaxScore, static_cast<Position>(k)};
-    if (!keys.empty())
-        quickSortOnTwoThreads(keys, 0, static_cast<std::ptrdiff_t>(keys.size()) - 1);
+    quickSortAll(keys, workers);
     TOrder order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = keys[k].position;
@@ -275,14 +371,15 @@ private:
     std::atomic<bool> m_abandoned{false};
 };
 
-// Formats on a helper thread while the calling thread writes; false, with nothing written,
-// when there is no thread to spare.
-bool writeScoreReportOnTwoThreads(const std::vector<TScoreRec>& ranked, TFileWriter& out)
+// Formats on another thread while the calling thread writes; false, with nothing written, when
+// there is no thread to spare.
+bool writeScoreReportOnTwoThreads(const std::vector<TScoreRec>& ranked, TFileWriter& out, TBatchWorkers* workers)
 {
     TReportRing ring;
-    std::thread formatter;
-    try {
-        formatter = std::thread([&] {
+    return runOnTwoThreads(workers, [&](unsigned part) {
+        if (part == 0) {
+            ring.writeAll(out);
+        } else if (part == 1) {
             try {
                 formatScoreReport(
                     ranked, [&]() -> TReportBlock& { return ring.nextEmpty(); },
@@ -290,18 +387,8 @@ bool writeScoreReportOnTwoThreads(const std::vector<TScoreRec>& ranked, TFileWri
             } catch (const TReportAbandoned&) {
                 // The writer has failed and reports why.
             }
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    try {
-        ring.writeAll(out);
-    } catch (...) {
-        formatter.join();
-        throw;
-    }
-    formatter.join();
-    return true;
+        }
+    });
 }
 
 } // namespace
@@ -315,11 +402,11 @@ int compareScoreRecs(const TScoreRec& x, const TScoreRec& y)
     return 0;
 }
 
-std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records)
+std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records, TBatchWorkers* workers)
 {
     if (records.size() <= std::numeric_limits<std::uint32_t>::max())
-        return rankWithKeys<std::uint32_t>(records);
-    return rankWithKeys<std::size_t>(records);
+        return rankWithKeys<std::uint32_t>(records, workers);
+    return rankWithKeys<std::size_t>(records, workers);
 }
 
 void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order)
@@ -342,13 +429,12 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
     return inverse;
 }
 
-void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out)
+void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out, TBatchWorkers* workers)
 {
     // A long report is formatted on a helper thread, a block at a time, while this thread writes
     // the blocks before; a short one, or one without a thread to spare, here between writes.
     constexpr std::size_t kTwoThreadsMin = 8192;
-    if (ranked.size() >= kTwoThreadsMin && std::thread::hardware_concurrency() >= 2
-        && writeScoreReportOnTwoThreads(ranked, out))
+    if (ranked.size() >= kTwoThreadsMin && writeScoreReportOnTwoThreads(ranked, out, workers))
         return;
     TReportBlock block;
     formatScoreReport(

@@ -233,7 +233,7 @@ const std::vector<TScoreRec>& TSoftScoreRedux::rankedScores()
 {
     if (m_sortedScores)
         return *m_sortedScores;
-    m_rankOrder = rankScoreRecs(m_scores);
+    m_rankOrder = rankScoreRecs(m_scores, m_workers.get());
     permuteScoreRecs(m_scores, m_rankOrder);
     m_sortedScores = std::make_shared<std::vector<TScoreRec>>(std::move(m_scores));
     m_scores.clear();
@@ -267,7 +267,7 @@ TDynamicScoreRecArray TSoftScoreRedux::scores() const
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
 {
     TFileWriter out(fileName, "TSoftScoreRedux.writeScoresToFile");
-    writeScoreReport(rankedScores(), out);
+    writeScoreReport(rankedScores(), out, m_workers.get());
     out.close();
 }
 
