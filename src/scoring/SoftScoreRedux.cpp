@@ -330,16 +330,22 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
         scorings.push_back(
             {&preparedTerm(*m_batchTerms[t], trimmedTerm, current), maximumFor(trimmedTerm, current), terms[t].scores});
     }
+    std::vector<TPercentOfMaximum> percents;
+    for (const TTermScoring& scoring : scorings)
+        percents.emplace_back(scoring.maximum);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
         std::vector<TTermScoring> parts = scorings;
         for (TTermScoring& part : parts)
             part.scores = part.scores.subspan(first, end - first);
         engine.scoreTexts(parts, texts.subspan(first, end - first), current, minPctMaxScore);
-        for (std::size_t t = 0; t < scorings.size(); ++t)
+        for (std::size_t t = 0; t < scorings.size(); ++t) {
+            const TPercentOfMaximum percent = percents[t];
+            const std::span<const std::int32_t> scores = terms[t].scores;
+            const std::span<std::int32_t> pcts = terms[t].pcts;
             for (std::size_t k = first; k < end; ++k)
-                // Most texts of a search score 0, skipped or not: no division for them.
-                terms[t].pcts[k]
-                    = terms[t].scores[k] == 0 ? 0 : percentOfMaximum(terms[t].scores[k], scorings[t].maximum);
+                // Most texts of a search score 0, skipped or not: nothing to work out for them.
+                pcts[k] = scores[k] == 0 ? 0 : percent(scores[k]);
+        }
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {
