@@ -149,8 +149,10 @@ public:
                     quickSort(m_keys, lo, hi);
             });
             std::lock_guard lock(m_mutex);
-            if (--m_busy == 0 && m_pending.empty())
+            if (--m_busy == 0 && m_pending.empty()) {
+                m_changes.fetch_add(1, std::memory_order_release);
                 m_changed.notify_all();
+            }
         }
     }
 
@@ -158,6 +160,12 @@ private:
     bool take(std::pair<std::ptrdiff_t, std::ptrdiff_t>& range)
     {
         std::unique_lock lock(m_mutex);
+        if (m_pending.empty() && m_busy != 0) {
+            const unsigned seen = m_changes.load(std::memory_order_relaxed);
+            lock.unlock();
+            spinBriefly([&] { return m_changes.load(std::memory_order_acquire) != seen; });
+            lock.lock();
+        }
         m_changed.wait(lock, [this] { return !m_pending.empty() || m_busy == 0; });
         if (m_pending.empty())
             return false;
@@ -171,6 +179,7 @@ private:
     {
         std::lock_guard lock(m_mutex);
         m_pending.push_back({lo, hi});
+        m_changes.fetch_add(1, std::memory_order_release);
         m_changed.notify_one();
     }
 
@@ -179,6 +188,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> m_pending;
     unsigned m_busy = 0;
+    std::atomic<unsigned> m_changes{0}; // counts the pushes, and the ends of all work, for spinning
 };
 
 // Sorts all the keys; a long list on two threads or more.
@@ -315,7 +325,8 @@ public:
         for (std::uint32_t state; (state = slot.state.load(std::memory_order_acquire)) != kEmpty;) {
             if (m_abandoned.load(std::memory_order_acquire))
                 throw TReportAbandoned{};
-            slot.state.wait(state, std::memory_order_acquire);
+            if (!spinBriefly([&] { return slot.state.load(std::memory_order_acquire) != state; }))
+                slot.state.wait(state, std::memory_order_acquire);
         }
         if (m_abandoned.load(std::memory_order_acquire))
             throw TReportAbandoned{};
@@ -337,7 +348,8 @@ public:
                 TSlot& slot = m_slots[written % kSlots];
                 std::uint32_t state;
                 while ((state = slot.state.load(std::memory_order_acquire)) == kEmpty)
-                    slot.state.wait(kEmpty, std::memory_order_acquire);
+                    if (!spinBriefly([&] { return slot.state.load(std::memory_order_acquire) != kEmpty; }))
+                        slot.state.wait(kEmpty, std::memory_order_acquire);
                 writeBlock(slot.block, out);
                 slot.state.store(kEmpty, std::memory_order_release);
                 slot.state.notify_one();
