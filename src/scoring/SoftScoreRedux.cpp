@@ -33,6 +33,7 @@ constexpr bool traceSoftSearch = false;
 // Below this many texts a batch is not worth waking the helper threads for.
 constexpr std::size_t kParallelBatchMin = 2048;
 constexpr std::size_t kBatchBlock = 512;
+constexpr std::size_t kBatchBlockMin = 64;
 
 // Of the errors raised by work done on several threads, keeps the one a run in order would
 // have met first: the work with the lowest position.
@@ -355,19 +356,28 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
         return;
     }
     // Blocks are handed out one at a time, so that the calling thread can do meanwhile() first
-    // and then take whatever is left, and no thread waits for a slower one's fixed share.
-    const std::size_t blockCount = (texts.size() + kBatchBlock - 1) / kBatchBlock;
-    std::atomic<std::size_t> nextBlock{0};
+    // and then take whatever is left, and no thread waits for a slower one's fixed share. They
+    // shrink as the batch runs out, so that the threads finish nearly together.
+    const std::size_t parts = workers->partCount();
+    std::atomic<std::size_t> nextText{0};
+    const auto takeBlock = [&](std::size_t& first, std::size_t& end) {
+        first = nextText.load(std::memory_order_relaxed);
+        do {
+            if (first >= texts.size())
+                return false;
+            const std::size_t share = (texts.size() - first) / (2 * parts);
+            end = first + std::clamp(share, kBatchBlockMin, kBatchBlock);
+            end = std::min(end, texts.size());
+        } while (!nextText.compare_exchange_weak(first, end, std::memory_order_relaxed));
+        return true;
+    };
     TEarliestError error;
     workers->run([&](unsigned part) {
         if (part == 0 && meanwhile && !error.attempt(0, meanwhile))
             return;
-        for (std::size_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
-            const std::size_t first = b * kBatchBlock;
-            const std::size_t end = std::min(texts.size(), first + kBatchBlock);
-            if (!error.attempt(b + 1, [&] { scoreRange(*m_engines[part], first, end); }))
+        for (std::size_t first = 0, end = 0; takeBlock(first, end);)
+            if (!error.attempt(first + 1, [&] { scoreRange(*m_engines[part], first, end); }))
                 return;
-        }
     });
     error.rethrow();
 }
