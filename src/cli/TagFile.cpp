@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "common/BrindleError.h"
 #include "common/Prefault.h"
@@ -18,44 +20,53 @@ namespace brindle {
 
 namespace {
 
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlock = 64;
 
-// Bit k set where byte k of the sixteen at `at` is a line feed, and where it is more than a
-// blank (above 32, which trimming keeps). Bytes past `end` count as neither.
+// Contents at least this long are split in two halves, parsed at once on two threads.
+constexpr std::size_t kTwoThreadsMin = 256 * 1024;
+
+// Bit k set where byte k of the 64 at `at` is a line feed, and where it is more than a blank
+// (above 32, which trimming keeps). Bytes past `end` count as neither.
 struct TBlockBits
 {
-    std::uint32_t lineFeeds;
-    std::uint32_t printable;
+    std::uint64_t lineFeeds;
+    std::uint64_t printable;
 };
 
 #if defined(__SSE2__)
-TBlockBits blockBits(const char* at, const char* end)
-{
-    __m128i bytes;
-    if (end - at >= static_cast<std::ptrdiff_t>(kBlock)) {
-        bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    } else {
-        alignas(16) char tail[kBlock] = {};
-        std::memcpy(tail, at, static_cast<std::size_t>(end - at));
-        bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-    }
-    const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-    const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(33)), bytes);
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(lineFeeds)),
-            static_cast<std::uint32_t>(_mm_movemask_epi8(printable))};
-}
-#else
-TBlockBits blockBits(const char* at, const char* end)
+TBlockBits fullBlockBits(const char* at)
 {
     TBlockBits bits{0, 0};
-    for (std::size_t k = 0; k < kBlock && at + k < end; ++k) {
+    for (unsigned part = 0; part < kBlock / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+        const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+        const __m128i printable = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(33)), bytes);
+        bits.lineFeeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lineFeeds))} << (16 * part);
+        bits.printable |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(printable))} << (16 * part);
+    }
+    return bits;
+}
+#else
+TBlockBits fullBlockBits(const char* at)
+{
+    TBlockBits bits{0, 0};
+    for (std::size_t k = 0; k < kBlock; ++k) {
         const auto byte = static_cast<unsigned char>(at[k]);
-        bits.lineFeeds |= std::uint32_t{byte == '\n'} << k;
-        bits.printable |= std::uint32_t{byte > 32} << k;
+        bits.lineFeeds |= std::uint64_t{byte == '\n'} << k;
+        bits.printable |= std::uint64_t{byte > 32} << k;
     }
     return bits;
 }
 #endif
+
+TBlockBits blockBits(const char* at, const char* end)
+{
+    if (end - at >= static_cast<std::ptrdiff_t>(kBlock))
+        return fullBlockBits(at);
+    alignas(16) char tail[kBlock] = {};
+    std::memcpy(tail, at, static_cast<std::size_t>(end - at));
+    return fullBlockBits(tail);
+}
 
 // The line feeds in [begin, end): bytes compared sixteen at a time and summed in byte
 // counters, which are added up before any can pass 255 (no call to a bit-count routine per
@@ -65,9 +76,9 @@ std::size_t countLineFeeds(const char* begin, const char* end)
 #if defined(__SSE2__)
     std::size_t count = 0;
     const char* at = begin;
-    while (end - at >= static_cast<std::ptrdiff_t>(kBlock)) {
+    while (end - at >= 16) {
         __m128i counters = _mm_setzero_si128();
-        for (int k = 0; k < 255 && end - at >= static_cast<std::ptrdiff_t>(kBlock); ++k, at += kBlock) {
+        for (int k = 0; k < 255 && end - at >= 16; ++k, at += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
         }
@@ -83,32 +94,25 @@ std::size_t countLineFeeds(const char* begin, const char* end)
 #endif
 }
 
-// Bits from..15.
-std::uint32_t bitsFrom(unsigned from)
+// Bits from..63.
+std::uint64_t bitsFrom(unsigned from)
 {
-    return from >= kBlock ? 0u : 0xFFFFu << from;
+    return from >= kBlock ? 0u : ~std::uint64_t{0} << from;
 }
 
-} // namespace
-
-std::vector<std::string_view> parseTagNames(std::string_view content)
+// Writes the names of the lines in [begin, end), which begins a line, to `names` (room for one
+// more than the line feeds in it) and returns their end. Sixty-four bytes at a time: the line
+// feeds end the lines, and a line is kept when a byte above a blank lies between its start and
+// its end (then TrimView would leave it some).
+std::string_view* parseLines(const char* begin, const char* end, std::string_view* names)
 {
-    std::vector<std::string_view> names;
-    const char* const begin = content.data();
-    const char* const end = begin + content.size();
-    const std::size_t lines = 1 + countLineFeeds(begin, end);
-    names.reserve(lines);
-    prefaultForWriting(names.data(), names.capacity() * sizeof names[0]);
-    // Sixteen bytes at a time: the line feeds end the lines, and a line is kept when a byte
-    // above a blank lies between its start and its end (then TrimView would leave it some).
     const char* lineStart = begin;
-    bool printable = false;
+    bool printable = false; // a byte above a blank since lineStart, in the blocks before
     const auto endLine = [&](const char* lineEnd) {
         if (printable) {
-            std::string_view line(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
-            if (line.back() == '\r')
-                line.remove_suffix(1);
-            names.push_back(line);
+            // A kept line holds a byte that is not a carriage return.
+            const std::size_t length = static_cast<std::size_t>(lineEnd - lineStart);
+            *names++ = {lineStart, length - (lineStart[length - 1] == '\r' ? 1 : 0)};
         }
         lineStart = lineEnd + 1;
         printable = false;
@@ -116,7 +120,7 @@ std::vector<std::string_view> parseTagNames(std::string_view content)
     for (const char* block = begin; block < end; block += kBlock) {
         const auto [lineFeeds, printableBytes] = blockBits(block, end);
         unsigned from = 0;
-        for (std::uint32_t rest = lineFeeds; rest != 0; rest &= rest - 1) {
+        for (std::uint64_t rest = lineFeeds; rest != 0; rest &= rest - 1) {
             const auto at = static_cast<unsigned>(std::countr_zero(rest));
             printable = printable || (printableBytes & bitsFrom(from) & ~bitsFrom(at)) != 0;
             endLine(block + at);
@@ -126,6 +130,44 @@ std::vector<std::string_view> parseTagNames(std::string_view content)
     }
     if (lineStart < end)
         endLine(end);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string_view> parseTagNames(std::string_view content)
+{
+    const char* const begin = content.data();
+    const char* const end = begin + content.size();
+    // A long content is cut after the line feed nearest its middle; each half's names go to
+    // their own part of the array, and the second half's move down over the room that blank
+    // lines of the first left.
+    const char* split = end;
+    if (content.size() >= kTwoThreadsMin)
+        if (const char* lineFeed = std::find(begin + content.size() / 2, end, '\n'); lineFeed != end)
+            split = lineFeed + 1;
+    const std::size_t firstRoom = countLineFeeds(begin, split) + (split == end ? 1 : 0);
+    const std::size_t secondRoom = split == end ? 0 : 1 + countLineFeeds(split, end);
+    std::vector<std::string_view> names;
+    names.reserve(firstRoom + secondRoom);
+    prefaultForWriting(names.data(), names.capacity() * sizeof names[0]);
+    names.resize(firstRoom + secondRoom);
+    std::string_view* const second = names.data() + firstRoom;
+    std::string_view* secondEnd = second;
+    std::thread secondHalf;
+    if (split != end) {
+        try {
+            secondHalf = std::thread([&] { secondEnd = parseLines(split, end, second); });
+        } catch (const std::system_error&) {
+            secondEnd = parseLines(split, end, second); // no thread to spare
+        }
+    }
+    std::string_view* const firstEnd = parseLines(begin, split, names.data());
+    if (secondHalf.joinable())
+        secondHalf.join();
+    if (firstEnd != second)
+        std::copy(second, secondEnd, firstEnd);
+    names.resize(static_cast<std::size_t>(firstEnd - names.data()) + static_cast<std::size_t>(secondEnd - second));
     return names;
 }
 

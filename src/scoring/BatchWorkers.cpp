@@ -18,6 +18,7 @@ TBatchWorkers::~TBatchWorkers()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        m_posted.fetch_add(1, std::memory_order_release); // ends the helpers' spinning
     }
     m_start.notify_all();
     for (std::thread& helper : m_helpers)
@@ -30,8 +31,10 @@ void TBatchWorkers::run(const std::function<void(unsigned)>& job)
         std::lock_guard lock(m_mutex);
         m_job = &job;
         m_running = static_cast<unsigned>(m_helpers.size());
+        m_stillRunning.store(m_running, std::memory_order_release);
         std::fill(m_errors.begin(), m_errors.end(), nullptr);
         ++m_round;
+        m_posted.store(m_round, std::memory_order_release);
     }
     m_start.notify_all();
 
@@ -43,6 +46,7 @@ void TBatchWorkers::run(const std::function<void(unsigned)>& job)
     }
 
     // The helpers work on the caller's data, so even a failed part waits for all of them.
+    spinBriefly([this] { return m_stillRunning.load(std::memory_order_acquire) == 0; });
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [this] { return m_running == 0; });
     m_job = nullptr;
@@ -58,6 +62,11 @@ void TBatchWorkers::helperLoop(unsigned part)
     std::uint64_t seenRound = 0;
     std::unique_lock lock(m_mutex);
     for (;;) {
+        if (!m_stopping && m_round == seenRound) {
+            lock.unlock();
+            spinBriefly([&] { return m_posted.load(std::memory_order_acquire) != seenRound; });
+            lock.lock();
+        }
         m_start.wait(lock, [&] { return m_stopping || m_round != seenRound; });
         if (m_stopping)
             return;
@@ -72,6 +81,7 @@ void TBatchWorkers::helperLoop(unsigned part)
         }
         lock.lock();
         m_errors[part] = error;
+        m_stillRunning.store(m_running - 1, std::memory_order_release);
         if (--m_running == 0)
             m_finished.notify_one();
     }

@@ -13,9 +13,13 @@ namespace brindle {
 // has the larger one, 0 when they are equal. The raw score plays no part.
 int compareScoreRecs(const TScoreRec& x, const TScoreRec& y);
 
+class TBatchWorkers;
+
 // The positions of the records in ranked order. The quicksort is not stable, and the order it
-// leaves equal percentages in is part of the ranking, so it is kept exactly as it is.
-std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records);
+// leaves equal percentages in is part of the ranking, so it is kept exactly as it is. A long
+// ranking is sorted on the workers' threads too, when there are workers, else on a thread of
+// its own.
+std::vector<std::size_t> rankScoreRecs(const std::vector<TScoreRec>& records, TBatchWorkers* workers = nullptr);
 
 // Rearranges records in place so that records[k] becomes the record that was at order[k].
 void permuteScoreRecs(std::vector<TScoreRec>& records, const std::vector<std::size_t>& order);
@@ -25,7 +29,8 @@ std::vector<std::size_t> inversePermutation(const std::vector<std::size_t>& orde
 
 class TFileWriter;
 
-// Writes the report of ranked records: CR LF line ends, details as raw bytes.
-void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out);
+// Writes the report of ranked records: CR LF line ends, details as raw bytes. A long report is
+// formatted on one of the workers' threads, or a thread of its own, while this one writes.
+void writeScoreReport(const std::vector<TScoreRec>& ranked, TFileWriter& out, TBatchWorkers* workers = nullptr);
 
 } // namespace brindle

@@ -28,6 +28,39 @@ inline std::int32_t percentOfMaximum(std::int32_t result, std::int32_t maximum)
     return maximum > 0 ? checkedMul(result, 100) / maximum : 0;
 }
 
+// percentOfMaximum of many results against one maximum, with a multiplication and a shift in
+// place of the division. For a divisor d with 2^(l-1) < d <= 2^l, m = ceil(2^(31+l) / d) gives
+// floor(n x m / 2^(31+l)) = floor(n / d) for every n below 2^31 (m x d exceeds 2^(31+l) by
+// less than d <= 2^l, so the error stays below one step), and n x m stays below 2^64.
+// Negative results, which a search never has, are divided.
+class TPercentOfMaximum
+{
+public:
+    explicit TPercentOfMaximum(std::int32_t maximum)
+        : m_maximum(maximum)
+    {
+        if (maximum <= 0)
+            return;
+        const auto divisor = static_cast<std::uint64_t>(maximum);
+        const unsigned l = divisor == 1 ? 0u : static_cast<unsigned>(64 - __builtin_clzll(divisor - 1));
+        m_shift = 31 + l;
+        m_multiplier = ((std::uint64_t{1} << m_shift) + divisor - 1) / divisor;
+    }
+
+    std::int32_t operator()(std::int32_t result) const
+    {
+        if (result < 0 || m_maximum <= 0)
+            return percentOfMaximum(result, m_maximum);
+        const auto scaled = static_cast<std::uint64_t>(checkedMul(result, 100));
+        return static_cast<std::int32_t>(scaled * m_multiplier >> m_shift);
+    }
+
+private:
+    std::int32_t m_maximum;
+    std::uint64_t m_multiplier = 0;
+    unsigned m_shift = 0;
+};
+
 // Appends the words of text as Split(text, ' ', keepEmpty false) gives them, as views into text.
 void cutWords(std::string_view text, std::vector<std::string_view>& words);
 

@@ -12,6 +12,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/Prefault.h"
 #include "common/TextHelpers.h"
 #include "scoring/BatchWorkers.h"
 #include "scoring/MatchMarkerScorer.h"
@@ -32,6 +33,7 @@ constexpr bool traceSoftSearch = false;
 // Below this many texts a batch is not worth waking the helper threads for.
 constexpr std::size_t kParallelBatchMin = 2048;
 constexpr std::size_t kBatchBlock = 512;
+constexpr std::size_t kBatchBlockMin = 64;
 
 // Of the errors raised by work done on several threads, keeps the one a run in order would
 // have met first: the work with the lowest position.
@@ -199,6 +201,23 @@ void TSoftScoreRedux::addScore(const TScoreRec& rec)
     addScore(rec.score, rec.pctMaxScore, rec.details);
 }
 
+TScoreRec TSoftScoreRedux::holdScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details)
+{
+    return {score, pctMaxScore, m_details->store(details)};
+}
+
+void TSoftScoreRedux::addHeldScores(std::span<const TScoreRec> held)
+{
+    restoreInsertionOrder();
+    if (m_scores.capacity() - m_scores.size() < held.size())
+        m_scores.reserve(std::max(m_scores.size() + held.size(), 2 * m_scores.capacity()));
+    // Copied at once into memory backed in one call, not a page fault at a time.
+    prefaultForWriting(m_scores.data() + m_scores.size(), held.size() * sizeof(TScoreRec));
+    for (const TScoreRec& rec : held)
+        if (rec.pctMaxScore >= minPctMaxScore)
+            m_scores.push_back(rec);
+}
+
 void TSoftScoreRedux::reserveScores(std::size_t count)
 {
     restoreInsertionOrder();
@@ -215,7 +234,7 @@ const std::vector<TScoreRec>& TSoftScoreRedux::rankedScores()
 {
     if (m_sortedScores)
         return *m_sortedScores;
-    m_rankOrder = rankScoreRecs(m_scores);
+    m_rankOrder = rankScoreRecs(m_scores, m_workers.get());
     permuteScoreRecs(m_scores, m_rankOrder);
     m_sortedScores = std::make_shared<std::vector<TScoreRec>>(std::move(m_scores));
     m_scores.clear();
@@ -249,7 +268,7 @@ TDynamicScoreRecArray TSoftScoreRedux::scores() const
 void TSoftScoreRedux::writeScoresToFile(const std::string& fileName)
 {
     TFileWriter out(fileName, "TSoftScoreRedux.writeScoresToFile");
-    writeScoreReport(rankedScores(), out);
+    writeScoreReport(rankedScores(), out, m_workers.get());
     out.close();
 }
 
@@ -312,16 +331,22 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
         scorings.push_back(
             {&preparedTerm(*m_batchTerms[t], trimmedTerm, current), maximumFor(trimmedTerm, current), terms[t].scores});
     }
+    std::vector<TPercentOfMaximum> percents;
+    for (const TTermScoring& scoring : scorings)
+        percents.emplace_back(scoring.maximum);
     const auto scoreRange = [&](TSoftScoreEngine& engine, std::size_t first, std::size_t end) {
         std::vector<TTermScoring> parts = scorings;
         for (TTermScoring& part : parts)
             part.scores = part.scores.subspan(first, end - first);
         engine.scoreTexts(parts, texts.subspan(first, end - first), current, minPctMaxScore);
-        for (std::size_t t = 0; t < scorings.size(); ++t)
+        for (std::size_t t = 0; t < scorings.size(); ++t) {
+            const TPercentOfMaximum percent = percents[t];
+            const std::span<const std::int32_t> scores = terms[t].scores;
+            const std::span<std::int32_t> pcts = terms[t].pcts;
             for (std::size_t k = first; k < end; ++k)
-                // Most texts of a search score 0, skipped or not: no division for them.
-                terms[t].pcts[k]
-                    = terms[t].scores[k] == 0 ? 0 : percentOfMaximum(terms[t].scores[k], scorings[t].maximum);
+                // Most texts of a search score 0, skipped or not: nothing to work out for them.
+                pcts[k] = scores[k] == 0 ? 0 : percent(scores[k]);
+        }
     };
     TBatchWorkers* workers = texts.size() >= kParallelBatchMin ? batchWorkers() : nullptr;
     if (workers == nullptr) {
@@ -331,19 +356,28 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
         return;
     }
     // Blocks are handed out one at a time, so that the calling thread can do meanwhile() first
-    // and then take whatever is left, and no thread waits for a slower one's fixed share.
-    const std::size_t blockCount = (texts.size() + kBatchBlock - 1) / kBatchBlock;
-    std::atomic<std::size_t> nextBlock{0};
+    // and then take whatever is left, and no thread waits for a slower one's fixed share. They
+    // shrink as the batch runs out, so that the threads finish nearly together.
+    const std::size_t parts = workers->partCount();
+    std::atomic<std::size_t> nextText{0};
+    const auto takeBlock = [&](std::size_t& first, std::size_t& end) {
+        first = nextText.load(std::memory_order_relaxed);
+        do {
+            if (first >= texts.size())
+                return false;
+            const std::size_t share = (texts.size() - first) / (2 * parts);
+            end = first + std::clamp(share, kBatchBlockMin, kBatchBlock);
+            end = std::min(end, texts.size());
+        } while (!nextText.compare_exchange_weak(first, end, std::memory_order_relaxed));
+        return true;
+    };
     TEarliestError error;
     workers->run([&](unsigned part) {
         if (part == 0 && meanwhile && !error.attempt(0, meanwhile))
             return;
-        for (std::size_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
-            const std::size_t first = b * kBatchBlock;
-            const std::size_t end = std::min(texts.size(), first + kBatchBlock);
-            if (!error.attempt(b + 1, [&] { scoreRange(*m_engines[part], first, end); }))
+        for (std::size_t first = 0, end = 0; takeBlock(first, end);)
+            if (!error.attempt(first + 1, [&] { scoreRange(*m_engines[part], first, end); }))
                 return;
-        }
     });
     error.rethrow();
 }

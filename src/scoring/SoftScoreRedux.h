@@ -135,6 +135,14 @@ public:
     void addScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details);
     void addScore(const TScoreRec& rec);
 
+    // A result with the scorer's own copy of its details, not stored: a caller that works out
+    // results ahead of their turn to be stored makes them with this, and stores them later with
+    // addHeldScores. The copy lives as long as the scorer, stored or not.
+    TScoreRec holdScore(std::int32_t score, std::int32_t pctMaxScore, std::string_view details);
+
+    // Stores results made by holdScore, in their order, as addScore would store each.
+    void addHeldScores(std::span<const TScoreRec> held);
+
     // Makes room for count more results at once. A search knows the most it can store; one
     // reservation spares it moving every result each time the store grows, and pages that are
     // never filled are never touched.

@@ -186,7 +186,7 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
 void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
                                   const TDelimiterReader& delimiter, std::uint64_t runNumber)
 {
-    const auto scorer = std::make_unique<TSoftScoreRedux>();
+    auto scorer = std::make_unique<TSoftScoreRedux>();
     configureSearchScorer(*scorer);
     TOvertakingWatch status(m_view, m_latestRun, runNumber);
     doScoreTags(searchTerms, tagNames, delimiter, *scorer, status);
@@ -200,6 +200,9 @@ void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::s
     showStatus(m_view, "Scores dumped to file.");
 
     showScores(scorer->getSortedScoresArray());
+    // Freed while the replaced report is still being released on the replacement's own thread,
+    // which the replacement waits for as it goes.
+    scorer.reset();
 }
 
 // A sphere needs two tags at least. With fewer, both views still show this search: the list its

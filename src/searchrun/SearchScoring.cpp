@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 #include "common/AppFolders.h"
@@ -49,30 +48,38 @@ void storeWholeNameResults(TTagNameViews tagNames, std::size_t begin, std::size_
     }
 }
 
-// The scores of a later term scored by whole tag names, worked out in an earlier term's pass
-// over the tags: each tag is then cut into words once for both terms. The arrays are not
-// cleared first: the scoring writes every element.
+// The results of a later term scored by whole tag names in an earlier term's pass over the
+// tags, which then cuts each tag into words once for both terms. The results to be stored are
+// held, in tag order, as each chunk of the pass is stored, on the calling thread while the next
+// chunk is scored; the term's turn then only appends them.
 struct ScoresAhead
 {
-    ScoresAhead(std::size_t term, std::size_t tagCount)
-        : termIndex(term)
-        , scores(std::make_unique_for_overwrite<std::int32_t[]>(tagCount))
-        , pcts(std::make_unique_for_overwrite<std::int32_t[]>(tagCount))
-    {
-    }
-
     std::size_t termIndex;
-    std::unique_ptr<std::int32_t[]> scores;
-    std::unique_ptr<std::int32_t[]> pcts;
+    std::vector<TScoreRec> held;
+};
+
+// One term's scores and percentages of the texts of a chunk.
+struct ChunkResults
+{
+    std::vector<std::int32_t> scores;
+    std::vector<std::int32_t> pcts;
+
+    void resize(std::size_t count)
+    {
+        scores.resize(count);
+        pcts.resize(count);
+    }
 };
 
 // One chunk of tags with the texts they are compared by: the tag names themselves, or, with a
 // nested-tags prefix, what follows the prefix in the tags that carry it (tags without it, and
-// nested tags with nothing after it, are skipped); and their scores once scored.
+// nested tags with nothing after it, are skipped); and their scores once scored, against the
+// query's term and against the terms scored ahead (whole names only).
 class ScoredChunk
 {
 public:
-    void collect(TTagNameViews tagNames, std::size_t begin, std::size_t end, const std::string& prefix)
+    void collect(TTagNameViews tagNames, std::size_t begin, std::size_t end, const std::string& prefix,
+                 std::size_t termsAhead)
     {
         m_begin = begin;
         m_end = end;
@@ -81,32 +88,46 @@ public:
             m_texts = tagNames.subspan(begin, end - begin);
         else
             collectNested(tagNames, prefix);
-        scores.resize(m_texts.size());
-        pcts.resize(m_texts.size());
+        own.resize(m_texts.size());
+        ahead.resize(termsAhead);
+        for (ChunkResults& results : ahead)
+            results.resize(m_texts.size());
     }
 
-    // Stores the chunk's results in tag order, showing the progress every hundred tags.
-    void store(TTagNameViews tagNames, TSoftScoreRedux& scorer, ISearchStatus& status) const
+    // Stores the chunk's results in tag order, showing the progress every hundred tags, and
+    // holds those of the terms scored ahead.
+    void store(TTagNameViews tagNames, std::span<ScoresAhead> termsAhead, TSoftScoreRedux& scorer,
+               ISearchStatus& status) const
     {
         if (m_whole) {
-            storeWholeNameResults(tagNames, m_begin, m_end, scores.data(), pcts.data(), scorer, status);
+            storeWholeNameResults(tagNames, m_begin, m_end, own.scores.data(), own.pcts.data(), scorer, status);
+            for (std::size_t a = 0; a < termsAhead.size(); ++a)
+                holdWholeNameResults(tagNames, ahead[a], scorer, termsAhead[a].held);
             return;
         }
         std::size_t k = 0;
         for (std::size_t i = m_begin; i < m_end; ++i) {
             showProgress(i, tagNames, status);
             for (; k < m_texts.size() && tagIndex(k) == i; ++k)
-                scorer.addScore(scores[k], pcts[k], tagNames[i]);
+                scorer.addScore(own.scores[k], own.pcts[k], tagNames[i]);
         }
     }
 
-    std::vector<std::int32_t> scores;
-    std::vector<std::int32_t> pcts;
+    ChunkResults own;
+    std::vector<ChunkResults> ahead;
 
     TTagNameViews texts() const { return m_texts; }
     std::size_t tagIndex(std::size_t k) const { return m_whole ? m_begin + k : m_tagIndexes[k]; }
 
 private:
+    void holdWholeNameResults(TTagNameViews tagNames, const ChunkResults& results, TSoftScoreRedux& scorer,
+                              std::vector<TScoreRec>& held) const
+    {
+        for (std::size_t k = 0; k < m_texts.size(); ++k)
+            if (results.pcts[k] >= scorer.minPctMaxScore)
+                held.push_back(scorer.holdScore(results.scores[k], results.pcts[k], tagNames[m_begin + k]));
+    }
+
     void collectNested(TTagNameViews tagNames, const std::string& prefix)
     {
         m_remainders.clear();
@@ -182,7 +203,7 @@ std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames)
 namespace {
 
 // Scores every tag against the query's term, storing the results in tag order; terms scored
-// ahead (whole names only, as is the query then) are scored in the same pass.
+// ahead (whole names only, as is the query then) are scored in the same pass, their results held.
 void scoreQuery(const NestedTagsQuery& query, const TDynamicStringArray& searchTerms, std::span<ScoresAhead> ahead,
                 TTagNameViews tagNames, TSoftScoreRedux& scorer, ISearchStatus& status)
 {
@@ -195,29 +216,30 @@ void scoreQuery(const NestedTagsQuery& query, const TDynamicStringArray& searchT
     for (std::size_t begin = 0; begin < tagNames.size(); begin += kScoringChunk) {
         ScoredChunk& current = chunks[begin / kScoringChunk % 2];
         const std::size_t end = std::min(tagNames.size(), begin + kScoringChunk);
-        current.collect(tagNames, begin, end, query.prefix);
-        batches[0] = {query.term, current.scores, current.pcts};
+        current.collect(tagNames, begin, end, query.prefix, ahead.size());
+        batches[0] = {query.term, current.own.scores, current.own.pcts};
         for (std::size_t a = 0; a < ahead.size(); ++a)
-            batches[1 + a] = {searchTerms[ahead[a].termIndex],
-                              {ahead[a].scores.get() + begin, end - begin},
-                              {ahead[a].pcts.get() + begin, end - begin}};
+            batches[1 + a] = {searchTerms[ahead[a].termIndex], current.ahead[a].scores, current.ahead[a].pcts};
         scorer.scoreBatch(batches, current.texts(), [&] {
             if (previous)
-                previous->store(tagNames, scorer, status);
+                previous->store(tagNames, ahead, scorer, status);
         });
         previous = &current;
     }
     if (previous)
-        previous->store(tagNames, scorer, status);
+        previous->store(tagNames, ahead, scorer, status);
 
     showStatusAndPump(status, "FINISHED Scoring Tag: " + query.term);
 }
 
+// The held results go in at once; the progress is shown as a pass over the tags shows it.
 void storeScoresAhead(const NestedTagsQuery& query, const ScoresAhead& ahead, TTagNameViews tagNames,
                       TSoftScoreRedux& scorer, ISearchStatus& status)
 {
     showStatusAndPump(status, "Scoring Tag: " + query.term);
-    storeWholeNameResults(tagNames, 0, tagNames.size(), ahead.scores.get(), ahead.pcts.get(), scorer, status);
+    for (std::size_t i = 0; i < tagNames.size(); i += kStatusInterval)
+        showProgress(i, tagNames, status);
+    scorer.addHeldScores(ahead.held);
     showStatusAndPump(status, "FINISHED Scoring Tag: " + query.term);
 }
 
@@ -246,7 +268,7 @@ void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
         for (std::size_t later = t + 1; query.prefix.empty() && later < searchTerms.size(); ++later)
             if (scoredAhead(later) == ahead.end()
                 && applyNestedTagsRule(searchTerms[later], currentDelimiter).prefix.empty())
-                along.emplace_back(later, tagNames.size());
+                along.push_back({later, {}});
         scoreQuery(query, searchTerms, along, tagNames, scorer, status);
         std::move(along.begin(), along.end(), std::back_inserter(ahead));
     }

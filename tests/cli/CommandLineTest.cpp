@@ -81,9 +81,10 @@ TEST(TagFile, SplitsLinesAndSkipsBlankOnes)
     EXPECT_TRUE(parseTagNames("").empty());
 }
 
-// The lines are found sixteen bytes at a time: line ends, blank lines and the last byte of a
-// text at every position of a block, against the rule written out line by line.
-TEST(TagFile, SplitsLinesAtEveryPositionOfABlock)
+// The lines are found sixty-four bytes at a time, and a long content is parsed in two halves
+// at once: line ends, blank lines and the last byte of a text at every position of a block, and
+// blank lines on either side of the halves' border, against the rule written out line by line.
+TEST(TagFile, SplitsLinesAtEveryPositionOfABlockAndOfTheHalves)
 {
     const auto byRule = [](std::string_view content) {
         std::vector<std::string_view> names;
@@ -100,12 +101,20 @@ TEST(TagFile, SplitsLinesAtEveryPositionOfABlock)
     };
     std::mt19937 rng(5);
     const std::string bytes = "ab \t\r\n\n\x01!\xff";
-    for (int k = 0; k < 3000; ++k) {
+    const auto randomText = [&](std::size_t length) {
         std::string content;
-        for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, 70)(rng); n > 0; --n)
+        for (std::size_t n = length; n > 0; --n)
             content += bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)];
+        return content;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const std::string content = randomText(std::uniform_int_distribution<std::size_t>(0, 200)(rng));
         ASSERT_EQ(parseTagNames(content), byRule(content)) << "content " << k;
     }
+    const std::string blankFirstHalf = std::string(300000, '\n') + "x\r\ny";
+    for (const std::string& content :
+         {randomText(600000), randomText(300001) + "\n", blankFirstHalf, std::string(300000, 'x')})
+        EXPECT_EQ(parseTagNames(content), byRule(content));
 }
 
 TEST_F(CommandLineTest, SearchPrintsTheRankedRowsAndWritesTheDefaultReport)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace brindle {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 std::string readFile(const std::string& path)
@@ -82,18 +84,20 @@ TEST(ScoreStore, RankingFollowsTheQuicksortForEqualPercentages)
     }
 }
 
-// A ranking long enough to be sorted on two threads comes out as the procedure sorts it in one:
-// its steps written out here over (percentage, storing position) pairs.
-TEST(ScoreStore, LongRankingFollowsTheQuicksort)
+// A batch large enough to be spread over the processor's cores gives the scorer its helper
+// threads, which its ranking and report then use too.
+void scoreALargeBatch(TSoftScoreRedux& scorer)
 {
-    std::vector<std::pair<std::int32_t, std::size_t>> records;
-    std::mt19937 rng(9);
-    TSoftScoreRedux scorer;
-    for (std::size_t k = 0; k < 50000; ++k) {
-        const auto pct = static_cast<std::int32_t>(std::uniform_int_distribution<int>(30, 45)(rng));
-        records.emplace_back(pct, k);
-        scorer.addScore(0, pct, std::to_string(k));
-    }
+    const std::vector<std::string_view> texts(4096, "robot");
+    std::vector<std::int32_t> scores(texts.size());
+    std::vector<std::int32_t> pcts(texts.size());
+    scorer.scoreBatch("robot", texts, scores, pcts);
+}
+
+// Expects the scorer's ranking of the records (percentage, storing position) to be the one the
+// quicksort written out here leaves.
+void expectRankedAsTheQuicksort(TSoftScoreRedux& scorer, std::vector<std::pair<std::int32_t, std::size_t>> records)
+{
     const auto compare = [](const auto& x, const auto& y) {
         return x.first < y.first ? 1 : x.first > y.first ? -1 : 0;
     };
@@ -121,6 +125,29 @@ TEST(ScoreStore, LongRankingFollowsTheQuicksort)
     ASSERT_EQ(ranked.size(), records.size());
     for (std::size_t k = 0; k < records.size(); ++k)
         ASSERT_EQ(ranked[k].details, std::to_string(records[k].second)) << "position " << k;
+}
+
+// A ranking long enough to be sorted on two threads comes out as the procedure sorts it in one:
+// its steps written out here over (percentage, storing position) pairs. A scorer that has scored
+// a large batch sorts on its helper threads, another on a thread of its own; one percentage
+// holding half the records, as in a search, makes parts of every size.
+TEST(ScoreStore, LongRankingFollowsTheQuicksort)
+{
+    for (const bool afterBatch : {false, true}) {
+        SCOPED_TRACE(afterBatch ? "after a batch" : "no batch");
+        std::vector<std::pair<std::int32_t, std::size_t>> records;
+        std::mt19937 rng(9);
+        TSoftScoreRedux scorer;
+        if (afterBatch)
+            scoreALargeBatch(scorer);
+        for (std::size_t k = 0; k < 60000; ++k) {
+            const auto pct
+                = k % 2 == 0 ? 33 : static_cast<std::int32_t>(std::uniform_int_distribution<int>(30, 45)(rng));
+            records.emplace_back(pct, k);
+            scorer.addScore(0, pct, std::to_string(k));
+        }
+        expectRankedAsTheQuicksort(scorer, records);
+    }
 }
 
 TEST(ScoreStore, RankingIsKeptUntilTheNextStore)
@@ -203,27 +230,51 @@ TEST(ScoreStore, ReportListsTheRankingByteForByte)
               "--- END REPORT ---\r\n"s);
 }
 
-// The report is formatted a block of lines at a time: lines that straddle blocks, details
-// longer than a block, and six-digit line numbers, which widen their field, come out whole.
-// Falling percentages make the ranking the storing order.
+// The report is formatted a block of lines at a time, by a scorer's helper thread after a
+// batch, else by a thread of its own: lines that straddle blocks, details longer than a block,
+// and six-digit line numbers, which widen their field, come out whole. Falling percentages make
+// the ranking the storing order.
 TEST(ScoreStore, ReportOfManyAndLongLinesIsByteForByte)
 {
     TempFolder folder;
     const std::string path = folder.path() + "/SoftTags.txt";
-    TSoftScoreRedux scorer;
+    std::vector<std::string> details;
     std::string expected = "Soft Score Redux report file\r\n\r\n";
     for (int k = 0; k < 100005; ++k) {
-        const std::string details = k == 3 ? std::string(70000, 'x')
-            : k == 4                       ? std::string(32700, 'y')
-                                           : "tag " + std::to_string(k);
-        scorer.addScore(k, 200000 - k, details);
+        details.push_back(k == 3       ? std::string(70000, 'x')
+                              : k == 4 ? std::string(32700, 'y')
+                                       : "tag " + std::to_string(k));
         char head[80];
         std::snprintf(head, sizeof head, "[%5d] - Score(%d), PctMaxScore(%d), Details: ", k, k, 200000 - k);
-        expected += head + details + "\r\n";
+        expected += head + details.back() + "\r\n";
     }
     expected += "\r\n--- END REPORT ---\r\n";
-    scorer.writeScoresToFile(path);
-    EXPECT_TRUE(readFile(path) == expected);
+    for (const bool afterBatch : {false, true}) {
+        TSoftScoreRedux scorer;
+        if (afterBatch)
+            scoreALargeBatch(scorer);
+        for (int k = 0; k < 100005; ++k)
+            scorer.addScore(k, 200000 - k, details[static_cast<std::size_t>(k)]);
+        scorer.writeScoresToFile(path);
+        EXPECT_TRUE(readFile(path) == expected) << (afterBatch ? "after a batch" : "no batch");
+    }
+}
+
+// A long report is formatted on a second thread while the first writes: a write that fails
+// partway stops both and raises the writer's error, on the scorer's helper thread or not.
+TEST(ScoreStore, ReportWriteThatFailsPartwayRaisesWithPathAndReason)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const bool afterBatch : {false, true}) {
+        TSoftScoreRedux scorer;
+        if (afterBatch)
+            scoreALargeBatch(scorer);
+        for (int k = 0; k < 60000; ++k)
+            scorer.addScore(k, 100, "tag " + std::to_string(k));
+        EXPECT_EQ(raisedMessage([&] { scorer.writeScoresToFile("/dev/full"); }),
+                  "(TSoftScoreRedux.writeScoresToFile) Cannot write the file \"/dev/full\": No space left on device");
+    }
 }
 
 TEST(ScoreStore, ReportThatCannotBeWrittenRaisesWithPathAndReason)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -310,6 +311,32 @@ TEST(SoftScoreOracle, CutWordsMatchesSplit)
         cutWords(text, words);
         ASSERT_EQ(words, literal::words(text));
     }
+}
+
+// The batch's percentages come from a multiplication in place of the division: every result a
+// division takes (those past 2^31 / 100 overflow either way), against small maxima, powers of
+// two and their neighbours, the largest, and random ones.
+TEST(SoftScoreOracle, PercentOfMaximumWithoutDivisionMatchesTheDivision)
+{
+    std::mt19937 rng(11);
+    std::vector<std::int32_t> maxima = {0, -5, 1, 2, 3, 7, 100, 2147483647, 2147483646};
+    for (int bit = 1; bit < 31; ++bit)
+        for (const std::int32_t nearby : {-1, 0, 1})
+            maxima.push_back((std::int32_t{1} << bit) + nearby);
+    for (int k = 0; k < 200; ++k)
+        maxima.push_back(std::uniform_int_distribution<std::int32_t>(1, 2147483647)(rng));
+    constexpr std::int32_t kLargest = 2147483647 / 100;
+    for (const std::int32_t maximum : maxima) {
+        const TPercentOfMaximum percent(maximum);
+        std::vector<std::int32_t> results = {
+            0, 1, -1, -2147483647 / 100, kLargest, kLargest - 1, maximum / 100, std::min(maximum / 100 + 1, kLargest)};
+        for (int k = 0; k < 300; ++k)
+            results.push_back(std::uniform_int_distribution<std::int32_t>(0, kLargest)(rng));
+        for (const std::int32_t result : results)
+            ASSERT_EQ(percent(result), percentOfMaximum(result, maximum)) << result << " of " << maximum;
+    }
+    EXPECT_EQ(raisedMessage([] { TPercentOfMaximum(1000)(kLargest + 1); }),
+              raisedMessage([] { percentOfMaximum(kLargest + 1, 1000); }));
 }
 
 TEST(SoftScoreOracle, ScoreBatchMatchesScore)
