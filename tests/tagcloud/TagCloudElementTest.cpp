@@ -229,7 +229,8 @@ TEST(TagCloudElementDraw, DrawsTheTextInItsColour)
 
 // The text is drawn once per height as coverage and coloured for each render: the bitmap holds
 // what the painter draws for the same laid-out text, font and colour on white, pixel for pixel,
-// at the workspace's scale and at a display's.
+// at the workspace's scale and at a display's, at two depths (on a display five times the
+// workspace the front height is past what an element keeps, and is drawn afresh).
 TEST(TagCloudElementDraw, TheRenderedTextIsWhatThePainterDrawsOnWhite)
 {
     const struct
@@ -237,31 +238,31 @@ TEST(TagCloudElementDraw, TheRenderedTextIsWhatThePainterDrawsOnWhite)
         const char* text;
         TColor colour;
         TCanvasScale scale;
-    } cases[] = {{"Proj-budget/robotics", clBlue, {}},
-                 {"WAVE fi Ta", clRed, {}},
-                 {"Ελλάδα 日本語 Café", clBlack, {}},
-                 {"Proj-budget/robotics", clBlue, {939.0L / 1600, 393.0L / 1600}},
-                 {"WAVE fi Ta", clRed, {0.4L, 0.7L}}};
+    } cases[] = {{"Proj-budget/robotics", clBlue, {}}, {"WAVE fi Ta", clRed, {}},
+                 {"Ελλάδα 日本語 Café", clBlack, {}},  {"Proj-budget/robotics", clBlue, {939.0L / 1600, 393.0L / 1600}},
+                 {"WAVE fi Ta", clRed, {0.4L, 0.7L}},  {"Proj-budget/robotics", clBlue, {5.0L, 3.0L}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
         TTagCloudElement_text element(965, c.text, "Arial", c.colour);
         element.setCanvasScale(c.scale);
-        element.setInitialLoc3D(kFront);
-        QImage canvas = makeCanvas(600, 200, Qt::white);
-        element.Draw(canvas, {300, 100, 400, 100}, false, 0.0L, 0.0L);
+        for (const CVX_Vec3D at : {kFront, kMiddle}) {
+            SCOPED_TRACE(testing::Message() << c.text << " at " << static_cast<double>(at.Z));
+            element.setInitialLoc3D(at);
+            QImage canvas = makeCanvas(600, 200, Qt::white);
+            element.Draw(canvas, {300, 100, 400, 100}, false, 0.0L, 0.0L);
 
-        QImage expected(element.getTextBitmap().size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        QPainter painter(&expected);
-        painter.scale(static_cast<qreal>(c.scale.x), static_cast<qreal>(c.scale.y));
-        painter.setFont(element.getCanvasFont());
-        painter.setPen(toQColor(c.colour));
-        QStaticText text(toQString(element.getDisplayText()));
-        text.setTextFormat(Qt::PlainText);
-        painter.drawStaticText(QPointF(0, 0), text);
-        painter.end();
-        const QRect area = c.scale.map(QRect(0, 0, element.getDrawnArea().Width, element.getDrawnArea().Height));
-        EXPECT_TRUE(element.getTextBitmap().copy(area) == expected.copy(area));
+            QImage expected(element.getTextBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::white);
+            QPainter painter(&expected);
+            painter.scale(static_cast<qreal>(c.scale.x), static_cast<qreal>(c.scale.y));
+            painter.setFont(element.getCanvasFont());
+            painter.setPen(toQColor(c.colour));
+            QStaticText text(toQString(element.getDisplayText()));
+            text.setTextFormat(Qt::PlainText);
+            painter.drawStaticText(QPointF(0, 0), text);
+            painter.end();
+            const QRect area = c.scale.map(QRect(0, 0, element.getDrawnArea().Width, element.getDrawnArea().Height));
+            EXPECT_TRUE(element.getTextBitmap().copy(area) == expected.copy(area));
+        }
     }
 }
 

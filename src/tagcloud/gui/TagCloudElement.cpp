@@ -36,6 +36,9 @@ constexpr long double kFrontOpacity = 0.7L;
 // Room the fitted text leaves before the bitmap's right edge.
 constexpr std::int32_t kFitSlack = 3;
 constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
+// The text coverage an element keeps, in bytes: all its heights on a display of four times the
+// main window's, and at most 25 MB for a cloud of 50 tags.
+constexpr std::size_t kCoverageBudget = 512 * 1024;
 
 std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
 {
@@ -276,6 +279,7 @@ TTagCloudElement_text::TTextAtHeight& TTagCloudElement_text::textAtCurrentHeight
 {
     if (canvasFace != textAtHeightsFace || qDisplayText != textAtHeightsText) {
         textAtHeights.clear();
+        coverageBytes = 0;
         textAtHeightsFace = canvasFace;
         textAtHeightsText = qDisplayText;
     }
@@ -371,7 +375,10 @@ void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool 
 
 void TTagCloudElement_text::setCanvasScale(const TCanvasScale& scale)
 {
+    if (scale == canvasScale)
+        return;
     canvasScale = scale;
+    forgetCoverage();
     // A canvas larger than the workspace draws the text larger than the bitmap was made for.
     const QSize needed(truncToInt32(std::ceil(fittingSize.width() * std::max(scale.x, 1.0L))),
                        truncToInt32(std::ceil(fittingSize.height() * std::max(scale.y, 1.0L))));
@@ -393,6 +400,13 @@ void TTagCloudElement_text::redrawLast(QImage& canvas)
     setCanvasFont(canvasFace, lastDrawCellHeight);
     renderText();
     blend(canvas, lastDraw->first, lastDraw->second);
+}
+
+void TTagCloudElement_text::forgetCoverage()
+{
+    for (auto& [height, atHeight] : textAtHeights)
+        atHeight.coverage = QImage();
+    coverageBytes = 0;
 }
 
 QRect TTagCloudElement_text::renderedArea() const
@@ -426,27 +440,45 @@ void TTagCloudElement_text::renderText()
 }
 
 // A turning element meets the same few heights again and again: its glyphs are drawn once per
-// height, as coverage, which is then coloured for each render.
+// height, as coverage, which is then coloured for each render. Past its budget an element keeps
+// no more: on a display many times the main window's size it draws the glyphs of its further
+// heights each time.
 const QImage& TTagCloudElement_text::coverageAtCurrentHeight(const QSize& area)
 {
     TTextAtHeight& atHeight = textAtCurrentHeight();
-    if (!atHeight.coverage.isNull() && atHeight.coverageScale == canvasScale && atHeight.coverage.size() == area)
+    if (atHeight.coverage.size() == area && !atHeight.coverage.isNull())
         return atHeight.coverage;
+    const auto bytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    const bool kept = coverageBytes + bytes <= kCoverageBudget;
+    QImage& coverage = kept ? atHeight.coverage : scratchCoverage;
+    drawCoverage(coverage, area, atHeight);
+    if (kept)
+        coverageBytes += bytes;
+    return coverage;
+}
+
+void TTagCloudElement_text::drawCoverage(QImage& coverage, const QSize& area, TTextAtHeight& atHeight) const
+{
+    coverage = QImage();
+    if (area.isEmpty())
+        return;
+    coverage = QImage(area, QImage::Format_Alpha8);
+    if (coverage.isNull())
+        throw EBrindleError("TTagCloudElement_text.Draw",
+                            "The text coverage of " + std::to_string(area.width()) + " x "
+                                + std::to_string(area.height()) + " pixels could not be allocated.");
+    coverage.fill(0);
     if (!atHeight.layout) {
         atHeight.layout.emplace(qDisplayText);
         atHeight.layout->setTextFormat(Qt::PlainText);
     }
-    atHeight.coverage = QImage(area, QImage::Format_Alpha8);
-    atHeight.coverage.fill(0);
-    atHeight.coverageScale = canvasScale;
-    QPainter painter(&atHeight.coverage);
+    QPainter painter(&coverage);
     painter.scale(static_cast<qreal>(canvasScale.x), static_cast<qreal>(canvasScale.y));
     painter.setFont(canvasFont);
     painter.setPen(Qt::black);
     // Laid out at the top left, the text's first line has the font's ascent above its baseline,
     // as a drawText at the ascent would have it.
     painter.drawStaticText(QPointF(0, 0), *atHeight.layout);
-    return atHeight.coverage;
 }
 
 // Source-over with one constant alpha for the whole rectangle, white background included, so a

@@ -198,16 +198,20 @@ private:
     {
         std::optional<std::int32_t> width;
         std::optional<QStaticText> layout;
-        // How much of each pixel the text's glyphs cover, drawn at `coverageScale`: a colour
-        // and a white background make the rendered text of it without drawing a glyph again.
+        // How much of each pixel the text's glyphs cover, at the canvas scale: a colour and a
+        // white background make the rendered text of it without drawing a glyph again.
         QImage coverage;
-        TCanvasScale coverageScale;
     };
     const QImage& coverageAtCurrentHeight(const QSize& area);
+    void drawCoverage(QImage& coverage, const QSize& area, TTextAtHeight& atHeight) const;
+    void forgetCoverage();
     TTextAtHeight& textAtCurrentHeight() const;
     mutable std::unordered_map<std::int32_t, TTextAtHeight> textAtHeights;
     mutable QString textAtHeightsFace;
     mutable QString textAtHeightsText;
+    // The bytes of coverage kept, and where a height past the budget has its coverage drawn.
+    mutable std::size_t coverageBytes = 0;
+    QImage scratchCoverage;
 };
 
 } // namespace brindle
