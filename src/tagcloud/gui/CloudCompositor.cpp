@@ -16,37 +16,6 @@ namespace {
 constexpr int kCenterMarkerHalf = 10;
 constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
 
-// The rectangles' pixels within `bounds`, a little generously: in bands of rows, each from the
-// leftmost to the rightmost pixel any rectangle covers in it. A region made of a hundred
-// overlapping rectangles costs more to build than the pixels it spares.
-QRegion bandsCovering(const std::vector<QRect>& rects, const QRect& bounds)
-{
-    constexpr int kBandHeight = 16;
-    const int bands = (bounds.height() + kBandHeight - 1) / kBandHeight;
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(std::max(bands, 0)),
-                                           {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
-    for (const QRect& rect : rects) {
-        const QRect inside = rect & bounds;
-        if (inside.isEmpty())
-            continue;
-        for (int band = (inside.top() - bounds.top()) / kBandHeight;
-             band <= (inside.bottom() - bounds.top()) / kBandHeight; ++band) {
-            auto& [left, right] = spans[static_cast<std::size_t>(band)];
-            left = std::min(left, inside.left());
-            right = std::max(right, inside.right());
-        }
-    }
-    QRegion region;
-    for (std::size_t band = 0; band < spans.size(); ++band) {
-        const auto [left, right] = spans[band];
-        if (left > right)
-            continue;
-        const int top = bounds.top() + static_cast<int>(band) * kBandHeight;
-        region += QRect(QPoint(left, top), QPoint(right, std::min(top + kBandHeight - 1, bounds.bottom())));
-    }
-    return region;
-}
-
 // Paints an element in another colour for one draw and gives its own back, also on failure.
 class TColourSwap
 {
@@ -223,12 +192,14 @@ QRegion TCloudCompositor::drawnRegion() const
     return region;
 }
 
-QRegion TCloudCompositor::takeChangedRegion()
+QRect TCloudCompositor::takeChangedRect()
 {
-    const QRegion region = m_changedWhole ? QRegion(m_picture.rect()) : bandsCovering(m_changedRects, m_picture.rect());
+    QRect changed = m_changedWhole ? m_picture.rect() : QRect();
+    for (const QRect& rect : m_changedRects)
+        changed |= rect;
     m_changedRects.clear();
     m_changedWhole = false;
-    return region;
+    return changed & m_picture.rect();
 }
 
 } // namespace brindle

@@ -66,9 +66,11 @@ public:
     const QRect& highlightBox() const { return m_highlightBox; }
     // The picture's pixels drawn since the last clear: all the next frame clears.
     QRegion drawnRegion() const;
-    // The picture's pixels that frames changed since the last call (the whole picture after a
-    // full clear): all that a copy of the picture shown elsewhere has to take again.
-    QRegion takeChangedRegion();
+    // The bounds of the picture's pixels that frames changed since the last call (the whole
+    // picture after a full clear): all that a copy of the picture shown elsewhere has to take
+    // again. One rectangle: the screen takes a rectangle at a time, and many small ones cost
+    // more than the white between them.
+    QRect takeChangedRect();
 
 private:
     void preparePicture(const QSize& pictureSize);

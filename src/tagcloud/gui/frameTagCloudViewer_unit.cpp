@@ -765,7 +765,7 @@ bool TframeTagCloudViewer::windowMessageEvent(TWindowMessageEvent& message)
 
 void TframeTagCloudViewer::WMRefresh()
 {
-    const QRegion changed = repaintSphere();
+    const QRect changed = repaintSphere();
     // Only what the frames changed goes to the screen, unless the display's pixels are not its
     // picture's (a scaled screen).
     if (imgDisplay->pixelSize() == imgDisplay->size())
@@ -776,7 +776,7 @@ void TframeTagCloudViewer::WMRefresh()
 
 // A plain pixel copy into the display's picture, which follows the display's size, of what the
 // frames changed since the last copy (all of it into a new picture). Gives what it copied.
-QRegion TframeTagCloudViewer::repaintSphere()
+QRect TframeTagCloudViewer::repaintSphere()
 {
     if (isUpdating) {
         qCDebug(lcTagCloud) << "(TframeTagCloudViewer.repaintSphere) sphere update already in progress. Exiting.";
@@ -785,7 +785,7 @@ QRegion TframeTagCloudViewer::repaintSphere()
     const QImage& frame = m_compositor.picture();
     if (!m_compositor.hasFrame() || frame.isNull() || frame.size() != imgDisplay->pixelSize())
         return {};
-    QRegion changed = m_compositor.takeChangedRegion();
+    QRect changed = m_compositor.takeChangedRect();
     if (imgDisplay->picture().size() != frame.size()) {
         resizePicture();
         changed = frame.rect();
@@ -793,12 +793,10 @@ QRegion TframeTagCloudViewer::repaintSphere()
     QImage& picture = imgDisplay->picture();
     if (picture.format() != frame.format())
         throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
-    for (const QRect& rect : changed) {
-        const auto offset = static_cast<std::size_t>(rect.left()) * sizeof(QRgb);
-        const auto bytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::memcpy(picture.scanLine(y) + offset, frame.constScanLine(y) + offset, bytes);
-    }
+    const auto offset = static_cast<std::size_t>(std::max(changed.left(), 0)) * sizeof(QRgb);
+    const auto bytes = static_cast<std::size_t>(std::max(changed.width(), 0)) * sizeof(QRgb);
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        std::memcpy(picture.scanLine(y) + offset, frame.constScanLine(y) + offset, bytes);
     return changed;
 }
 

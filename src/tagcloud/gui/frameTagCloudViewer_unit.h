@@ -181,7 +181,7 @@ private:
     void recordPicturedPlaces();
     void renderSphere();
     void postRefreshMessage();
-    QRegion repaintSphere();
+    QRect repaintSphere();
     void displayStatusMessage(const std::string& text);
     void showSelectedTag(const TTagCloudElement_text& element);
     void toggleFreeze();
