@@ -114,12 +114,13 @@ void BM_CloudFrame_RotateAndSort(benchmark::State& state)
 }
 BENCHMARK(BM_CloudFrame_RotateAndSort)->Unit(benchmark::kMillisecond);
 
-// The second turn, the text renders, the blends and the box.
+// The clearing of the last frame's pixels, the second turn, the text renders, the blends and
+// the box: a frame without its rotation and sort.
 void BM_CloudFrame_DrawElements(benchmark::State& state)
 {
     TCloudFrame frame;
-    frame.clearPicture();
     for (auto _ : state) {
+        frame.clearPicture();
         frame.drawElements();
         benchmark::ClobberMemory();
     }

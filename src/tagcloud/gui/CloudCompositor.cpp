@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kCenterMarkerHalf = 10;
 constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
+constexpr std::size_t kMostChangedRects = 1024;
 
 // Paints an element in another colour for one draw and gives its own back, also on failure.
 class TColourSwap
@@ -145,6 +146,11 @@ void TCloudCompositor::endFrame(const QRect& highlightBox)
     m_highlightBox = highlightBox;
     drawHighlightBox();
     m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
+    // Frames that nobody takes (a picture never shown) would pile their rectangles up.
+    if (m_changedRects.size() > kMostChangedRects) {
+        m_changedRects.clear();
+        m_changedWhole = true;
+    }
     m_pictureUnknown = false;
     m_hasFrame = true;
     ++m_composedFrames;
