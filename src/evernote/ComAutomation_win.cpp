@@ -71,6 +71,17 @@ class TComOtherObject : public brindle::IAutomationObject
 {
 };
 
+// The object through its adapter when it has the adapter's interface, otherwise as some other
+// object, which the walk over a collection tells apart.
+template <class TAdapter, class TInterface>
+std::shared_ptr<brindle::IAutomationObject> wrapAs(IUnknown* object, REFIID iid)
+{
+    auto wanted = queryInterface<TInterface>(object, iid);
+    if (!wanted)
+        return std::make_shared<TComOtherObject>();
+    return std::make_shared<TAdapter>(std::move(wanted));
+}
+
 std::shared_ptr<brindle::IAutomationObject> wrapEnumeratedItem(const VARIANT& item)
 {
     IUnknown* object = nullptr;
@@ -78,10 +89,7 @@ std::shared_ptr<brindle::IAutomationObject> wrapEnumeratedItem(const VARIANT& it
         object = V_DISPATCH(&item);
     else if (V_VT(&item) == VT_UNKNOWN)
         object = V_UNKNOWN(&item);
-    auto notebook = queryInterface<INotebook>(object, IID_INotebook);
-    if (!notebook)
-        return std::make_shared<TComOtherObject>();
-    return std::make_shared<TComNotebook>(std::move(notebook));
+    return wrapAs<TComNotebook, INotebook>(object, IID_INotebook);
 }
 
 // The enumerator's own result codes go back to the caller unchanged, as the walk over it
@@ -119,10 +127,7 @@ public:
     {
         TComRef<IUnknown> object;
         callObject([&] { return m_object->NewEnum(object.receive()); });
-        auto enumerator = queryInterface<IEnumVARIANT>(object.get(), IID_IEnumVARIANT);
-        if (!enumerator)
-            return std::make_shared<TComOtherObject>();
-        return std::make_shared<TComEnumVariant>(std::move(enumerator));
+        return wrapAs<TComEnumVariant, IEnumVARIANT>(object.get(), IID_IEnumVARIANT);
     }
 };
 

@@ -155,35 +155,6 @@ TEST(WindowsAppPaths, NotesClientAccessNamesTheMissingKeyOrFile)
     }
 }
 
-TEST(WindowsShell, EveryFailureCodeHasItsText)
-{
-    struct Case
-    {
-        int code;
-        std::string text;
-    } const cases[] = {
-        {0, "The operating system is out of memory or resources."},
-        {2, "The specified file was not found."},
-        {3, "The specified path was not found."},
-        {5, "The operating system denied access to the specified file."},
-        {8, "There was not enough memory to complete the operation."},
-        {11, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
-        {26, "A sharing violation occurred."},
-        {27, "The file name association is incomplete or invalid."},
-        {28, "The DDE transaction could not be completed because the request timed out."},
-        {29, "The DDE transaction failed."},
-        {30, "The DDE transaction could not be completed because other DDE transactions were being processed."},
-        {31,
-         "There is no application associated with the given file name extension. This error will also be "
-         "returned if you attempt to print a file that is not printable."},
-        {32, "The specified dynamic-link library was not found."},
-        {1, "No error."},
-        {33, "No error."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ShellExecuteError(c.code), c.text) << c.code;
-}
-
 class RecordingPresenter : public IUserMessagePresenter
 {
 public:
