@@ -18,6 +18,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLineProgram.h"
 #include "common/PasswordPrompt.h"
+#include "common/Prefault.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
@@ -159,6 +160,11 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Terms are arguments: missing ones are reported before anything is asked for or looked up.
     const TDynamicStringArray searchTerms = searchTermsFrom(parsed.positionals);
     TSearchRequest request = searchRequest(parsed);
+
+    // What a search of 100,000 tags allocates in all, below the largest block main lets the
+    // heap serve itself.
+    constexpr std::size_t kSearchHeap = 24 << 20;
+    preferLargePagesForHeap(kSearchHeap);
 
     // Only the process's own terminal gets a progress bar; a caller's stream never does.
     TerminalProgress progress(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);

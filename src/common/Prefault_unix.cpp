@@ -2,6 +2,7 @@
 #include "common/Prefault.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +20,23 @@ void prefaultForWriting(void* data, std::size_t size)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)data;
+    (void)size;
+#endif
+}
+
+void preferLargePagesForHeap(std::size_t size)
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    void* room = std::malloc(size);
+    if (room == nullptr)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(room) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(room) + size) / page * page;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(room);
+#else
     (void)size;
 #endif
 }
