@@ -27,6 +27,20 @@ void prefaultForWriting(void* data, std::size_t size)
 void preferLargePagesForHeap(std::size_t size)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // A large page covers a whole aligned 2 MB. Blocks this large come from the top of the heap,
+    // one after the other: a first block that ends on such a boundary puts all of the growth in
+    // whole large pages. That block stays allocated, and only its header is ever written.
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    constexpr std::uintptr_t kBlockHeader = 2 * sizeof(std::size_t);
+    static void* skipped = nullptr;
+    void* probe = std::malloc(size);
+    if (probe == nullptr)
+        return;
+    const auto top = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const std::uintptr_t toBoundary = (kLargePage - top % kLargePage) % kLargePage;
+    if (skipped == nullptr && toBoundary > 2 * kBlockHeader)
+        skipped = std::malloc(toBoundary - 2 * kBlockHeader);
     void* room = std::malloc(size);
     if (room == nullptr)
         return;

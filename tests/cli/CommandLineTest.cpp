@@ -140,6 +140,33 @@ TEST_F(CommandLineTest, SearchPrintsTheRankedRowsAndWritesTheDefaultReport)
     EXPECT_EQ(loadStringFromFile(reportPath), loadStringFromFile(expectedReport));
 }
 
+// The rows go out through a buffer of 64 KB: rows that fill it exactly, rows across its end and
+// a row longer than the whole buffer must all come out whole and in order.
+TEST_F(CommandLineTest, RowsComeOutWholeAcrossAndBeyondTheOutputBuffer)
+{
+    std::vector<std::string> names;
+    for (int k = 0; k < 9000; ++k)
+        names.push_back("robot " + std::to_string(k));
+    names.insert(names.begin() + 4500, "robot " + std::string(70000, 'x'));
+    names.insert(names.begin() + 100, "robot " + std::string(65536 - 10, 'y'));
+    std::string content;
+    for (const std::string& name : names)
+        content += name + "\n";
+    const RunResult r = run({"search", "--tags-file", writeTags(content), "robot"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    TSoftScoreRedux scorer;
+    scorer.bDecayColumnWeights = scorer.bCompareWordByWord = true;
+    scorer.minPctMaxScore = 30;
+    for (const std::string& name : names)
+        scorer.scoreAndStore("robot", name, name);
+    std::string expected;
+    for (const TScoreRec& rec : scorer.getSortedScoresArray())
+        expected += std::to_string(rec.pctMaxScore) + "\t" + std::string(rec.details) + "\n";
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected);
+}
+
 TEST_F(CommandLineTest, SearchWritesTheReportWhereAsked)
 {
     const std::string tags = writeTags("robot\n");
