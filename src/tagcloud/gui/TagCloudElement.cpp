@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -115,33 +119,65 @@ std::vector<qsizetype> prefixEnds(const QString& text)
     return ends;
 }
 
+// A pixel of text of `colour` on white, the text covering `c` 255ths of it. Mixed as the painter
+// mixes a glyph's pixel into an opaque one, channel by channel: colour times coverage plus white
+// times the rest, each product divided by 255 and rounded.
+QRgb shadeOf(QRgb colour, unsigned c)
+{
+    const auto times = [c](int channel) {
+        const unsigned v = static_cast<unsigned>(channel) * c;
+        return static_cast<int>((v + (v >> 8) + 0x80) >> 8);
+    };
+    const int rest = static_cast<int>(255 - c);
+    return qRgb(times(qRed(colour)) + rest, times(qGreen(colour)) + rest, times(qBlue(colour)) + rest);
+}
+
+// shadeOf for `count` pixels of coverage at once. Every product fits 16 bits, so eight pixels
+// are worked out per vector, the same as one by one.
+void shadeRow(QRgb* to, const uchar* from, int count, QRgb colour)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const auto channel = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
+    const __m128i red = channel(qRed(colour));
+    const __m128i green = channel(qGreen(colour));
+    const __m128i blue = channel(qBlue(colour));
+    const __m128i half = channel(0x80);
+    const __m128i full = channel(255);
+    const __m128i opaque = channel(0xFF00);
+    const auto mixed = [&](__m128i c, __m128i value) {
+        const __m128i v = _mm_mullo_epi16(c, value);
+        const __m128i times = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+        return _mm_add_epi16(times, _mm_sub_epi16(full, c));
+    };
+    // Channels in 16-bit lanes, interleaved into B, G, R, A bytes: a QRgb in memory.
+    const auto putEight = [&](__m128i c, QRgb* at) {
+        const __m128i blueGreen = _mm_or_si128(mixed(c, blue), _mm_slli_epi16(mixed(c, green), 8));
+        const __m128i redAlpha = _mm_or_si128(mixed(c, red), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi16(blueGreen, redAlpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+    };
+    for (; x + 16 <= count; x += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        putEight(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), to + x);
+        putEight(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()), to + x + 8);
+    }
+#endif
+    for (; x < count; ++x)
+        to[x] = shadeOf(colour, from[x]);
+}
+
 // Fills `area` of `bitmap` with text of `colour` on white, the text's share of each pixel taken
-// from `coverage` (none beyond it). Mixed as the painter mixes a glyph's pixel into an opaque
-// one, channel by channel: colour times coverage plus white times the rest, each product
-// divided by 255 and rounded.
+// from `coverage` (none beyond it).
 void paintCoverage(QImage& bitmap, const QRect& area, const QImage& coverage, QRgb colour)
 {
-    const auto mixed = [colour](unsigned c) {
-        const auto times = [c](unsigned channel) {
-            const unsigned v = channel * c;
-            return (v + (v >> 8) + 0x80) >> 8;
-        };
-        const unsigned rest = 255 - c;
-        return qRgb(static_cast<int>(times(static_cast<unsigned>(qRed(colour))) + rest),
-                    static_cast<int>(times(static_cast<unsigned>(qGreen(colour))) + rest),
-                    static_cast<int>(times(static_cast<unsigned>(qBlue(colour))) + rest));
-    };
-    std::array<QRgb, 256> shades{};
-    for (unsigned c = 0; c < shades.size(); ++c)
-        shades[c] = mixed(c);
     const QRect inside = area & bitmap.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         auto* to = reinterpret_cast<QRgb*>(bitmap.scanLine(y)) + inside.left();
         const int covered = y < coverage.height() ? std::clamp(coverage.width() - inside.left(), 0, inside.width()) : 0;
-        const uchar* from = covered > 0 ? coverage.constScanLine(y) + inside.left() : nullptr;
-        for (int x = 0; x < covered; ++x)
-            to[x] = shades[from[x]];
-        std::fill(to + covered, to + inside.width(), shades[0]);
+        if (covered > 0)
+            shadeRow(to, coverage.constScanLine(y) + inside.left(), covered, colour);
+        std::fill(to + covered, to + inside.width(), shadeOf(colour, 0));
     }
 }
 
