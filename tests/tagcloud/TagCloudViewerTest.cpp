@@ -828,7 +828,7 @@ TEST_F(ViewerTest, EveryPixelAFrameDrawsIsInTheRegionTheNextFrameClears)
 {
     load(manyViews(50));
     const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, -9}, {6, 6}};
-    QImage white(kDisplayWidth, kDisplayHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage white(kDisplayWidth, kDisplayHeight, TCloudCompositor::kPictureFormat);
     white.fill(Qt::white);
     frame();
     for (int i = 0; i < 24; ++i) {

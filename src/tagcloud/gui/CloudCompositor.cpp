@@ -66,7 +66,7 @@ void TCloudCompositor::preparePicture(const QSize& pictureSize)
 {
     if (m_picture.size() == pictureSize)
         return;
-    m_picture = QImage(pictureSize, QImage::Format_ARGB32_Premultiplied);
+    m_picture = QImage(pictureSize, kPictureFormat);
     m_scale = {static_cast<long double>(pictureSize.width()) / kWorkspaceSize,
                static_cast<long double>(pictureSize.height()) / kWorkspaceSize};
     m_pictureUnknown = true;

@@ -33,6 +33,9 @@ class TCloudCompositor
 {
 public:
     static constexpr int kWorkspaceSize = 1600;
+    // Opaque pixels without an alpha channel: the picture is always opaque, and a copy of it
+    // reaches the screen's backing store as a plain copy rather than blended pixel by pixel.
+    static constexpr QImage::Format kPictureFormat = QImage::Format_RGB32;
 
     void setFullRedraw(bool value) { m_fullRedraw = value; }
     bool fullRedraw() const { return m_fullRedraw; }

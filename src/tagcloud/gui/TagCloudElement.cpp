@@ -77,27 +77,11 @@ int pixelSizeForCellHeight(const QString& face, std::int32_t cellHeight)
     return size;
 }
 
-// A font and its metrics at one cell height of one face.
-struct TCellHeightFont
+// The fonts met of each face, kept for the whole run. GUI thread only.
+TCellHeightFonts& cellHeightFonts(const QString& face)
 {
-    QFont font;
-    QFontMetrics metrics;
-};
-
-// Every element of a turning cloud changes its height with its depth on every frame. A QFont
-// that is let go takes its loaded face with it, and loading a face again (a fontconfig match)
-// costs more than drawing the whole frame; the fonts met are kept, with their metrics, so that
-// each stays loaded. The heights a cloud uses are few (a few dozen per face). GUI thread only.
-const TCellHeightFont& cellHeightFont(const QString& face, std::int32_t cellHeight)
-{
-    static std::map<std::pair<QString, std::int32_t>, TCellHeightFont> cache;
-    const auto key = std::make_pair(face, cellHeight);
-    if (const auto found = cache.find(key); found != cache.end())
-        return found->second;
-    QFont font(face);
-    font.setPixelSize(pixelSizeForCellHeight(face, cellHeight));
-    const QFontMetrics metrics(font);
-    return cache.emplace(key, TCellHeightFont{font, metrics}).first->second;
+    static std::map<QString, TCellHeightFonts> faces;
+    return faces.try_emplace(face, face).first->second;
 }
 
 // A character is a whole code point: dropping half of a surrogate pair (or of a UTF-8
@@ -189,6 +173,19 @@ qreal qtOpacityForAlpha(std::int32_t alpha)
 }
 
 } // namespace
+
+// ---- TCellHeightFonts ----
+
+const TCellHeightFont& TCellHeightFonts::at(std::int32_t cellHeight)
+{
+    if (const auto found = m_fonts.find(cellHeight); found != m_fonts.end())
+        return found->second;
+    QFont font(m_face);
+    font.setPixelSize(pixelSizeForCellHeight(m_face, cellHeight));
+    const QFontMetrics metrics(font);
+    return m_fonts.emplace(cellHeight, TCellHeightFont{font, metrics, metrics.ascent() + metrics.descent()})
+        .first->second;
+}
 
 // ---- TCanvasScale ----
 
@@ -313,13 +310,15 @@ std::string TTagCloudElement_text::getLogLine() const
 
 TTagCloudElement_text::TTextAtHeight& TTagCloudElement_text::textAtCurrentHeight() const
 {
-    if (canvasFace != textAtHeightsFace || qDisplayText != textAtHeightsText) {
+    if (currentTextAtHeight)
+        return *currentTextAtHeight;
+    if (textVersion != textAtHeightsVersion) {
         textAtHeights.clear();
         coverageBytes = 0;
-        textAtHeightsFace = canvasFace;
-        textAtHeightsText = qDisplayText;
+        textAtHeightsVersion = textVersion;
     }
-    return textAtHeights[canvasCellHeight];
+    currentTextAtHeight = &textAtHeights[canvasCellHeight];
+    return *currentTextAtHeight;
 }
 
 // Measuring shapes the whole text, and every draw asks at a height it has usually met before.
@@ -334,7 +333,7 @@ std::int32_t TTagCloudElement_text::getTextOutWidth() const
 std::int32_t TTagCloudElement_text::getTextOutHeight() const
 {
     // The cell height, whatever the text: a line of text is always that tall.
-    return canvasMetrics->ascent() + canvasMetrics->descent();
+    return canvasLoaded->textHeight;
 }
 
 std::int32_t TTagCloudElement_text::getTextOutWidthAtZ(long double z) const
@@ -359,9 +358,9 @@ void TTagCloudElement_text::clipText()
     const auto fits = [this, limit](const QString& text) { return checkedAdd(textWidth(text), kFitSlack) < limit; };
 
     std::int32_t h = kStartFontHeight;
-    setCanvasFont(canvasFace, h);
+    setCanvasCellHeight(h);
     while (!fits(full) && h >= kFittingThreshold)
-        setCanvasFont(canvasFace, --h);
+        setCanvasCellHeight(--h);
     fontHeightInPixels = h;
 
     // Prefix widths grow with their length, so the longest fitting prefix is found by
@@ -391,6 +390,8 @@ void TTagCloudElement_text::clipText()
     }
     qDisplayText = shown;
     displayText = shown.toStdString();
+    ++textVersion;
+    currentTextAtHeight = nullptr;
 }
 
 void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool doUpdate, long double angleY,
@@ -400,7 +401,7 @@ void TTagCloudElement_text::DoDraw(QImage& canvas, const CVX_Vec3D& point, bool 
         updateVectorPosition(angleY, angleX);
     long double closeness = 0.0L;
     const long double ratio = calcFontSizeRatio(currentLoc3D.Z, closeness);
-    setCanvasFont(canvasFace, std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
+    setCanvasCellHeight(std::max(truncToInt32(fontHeightInPixels * ratio), kMinDrawnFontHeight));
     drawnArea.Width = std::min(checkedAdd(getTextOutWidth(), 1), fittingSize.width());
     drawnArea.Height = std::min(checkedAdd(getTextOutHeight(), 1), fittingSize.height());
     lastDraw.emplace(point, closeness);
@@ -433,7 +434,7 @@ void TTagCloudElement_text::redrawLast(QImage& canvas)
 {
     if (!lastDraw)
         return;
-    setCanvasFont(canvasFace, lastDrawCellHeight);
+    setCanvasCellHeight(lastDrawCellHeight);
     renderText();
     blend(canvas, lastDraw->first, lastDraw->second);
 }
@@ -467,12 +468,12 @@ QRect TTagCloudElement_text::textArea() const
 void TTagCloudElement_text::renderText()
 {
     const QRect used = renderedArea();
-    TRenderedText wanted{canvasFace, canvasCellHeight, fontColor, qDisplayText, used, canvasScale};
+    const TRenderedText wanted{textVersion, canvasCellHeight, fontColor, used, canvasScale};
     if (renderedText == wanted)
         return;
     // The area is white, so the text has the opaque white background it is blended with.
     paintCoverage(textBitmap, used, coverageAtCurrentHeight(textArea().size()), toQColor(fontColor).rgb());
-    renderedText = std::move(wanted);
+    renderedText = wanted;
 }
 
 // A turning element meets the same few heights again and again: its glyphs are drawn once per
@@ -510,7 +511,7 @@ void TTagCloudElement_text::drawCoverage(QImage& coverage, const QSize& area, TT
     }
     QPainter painter(&coverage);
     painter.scale(static_cast<qreal>(canvasScale.x), static_cast<qreal>(canvasScale.y));
-    painter.setFont(canvasFont);
+    painter.setFont(canvasLoaded->font);
     painter.setPen(Qt::black);
     // Laid out at the top left, the text's first line has the font's ascent above its baseline,
     // as a drawText at the ascent would have it.
@@ -558,18 +559,29 @@ void TTagCloudElement_text::doDrawHighlightBox(QImage& canvas, const TProjection
 
 void TTagCloudElement_text::setCanvasFont(const QString& face, std::int32_t cellHeight)
 {
-    if (canvasMetrics && face == canvasFace && cellHeight == canvasCellHeight)
+    if (canvasFonts && face == canvasFace) {
+        setCanvasCellHeight(cellHeight);
         return;
+    }
     canvasFace = face;
+    canvasFonts = &cellHeightFonts(face);
+    ++textVersion;
+    canvasLoaded = nullptr;
+    setCanvasCellHeight(cellHeight);
+}
+
+void TTagCloudElement_text::setCanvasCellHeight(std::int32_t cellHeight)
+{
+    if (canvasLoaded && cellHeight == canvasCellHeight)
+        return;
     canvasCellHeight = cellHeight;
-    const TCellHeightFont& loaded = cellHeightFont(face, cellHeight);
-    canvasFont = loaded.font;
-    canvasMetrics.emplace(loaded.metrics);
+    canvasLoaded = &canvasFonts->at(cellHeight);
+    currentTextAtHeight = nullptr;
 }
 
 std::int32_t TTagCloudElement_text::textWidth(const QString& text) const
 {
-    return canvasMetrics->horizontalAdvance(text);
+    return canvasLoaded->metrics.horizontalAdvance(text);
 }
 
 } // namespace brindle

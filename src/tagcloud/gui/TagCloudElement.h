@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -79,11 +80,38 @@ struct TCanvasScale
 // Owned by the viewer, in tag-view order.
 using TDynamicTagCloudElementArray = std::vector<std::unique_ptr<TTagCloudElement>>;
 
+// A font and its metrics at one cell height of one face, and the height of a line of text in it.
+struct TCellHeightFont
+{
+    QFont font;
+    QFontMetrics metrics;
+    std::int32_t textHeight = 0;
+};
+
+// The fonts of one face by cell height. Every element of a turning cloud changes its height with
+// its depth on every frame. A QFont that is let go takes its loaded face with it, and loading a
+// face again (a fontconfig match) costs more than drawing the whole frame; so each font is made
+// once, with its metrics, and kept. The heights a cloud uses are few (a few dozen per face).
+class TCellHeightFonts
+{
+public:
+    explicit TCellHeightFonts(QString face)
+        : m_face(std::move(face))
+    {
+    }
+
+    const TCellHeightFont& at(std::int32_t cellHeight);
+
+private:
+    QString m_face;
+    std::unordered_map<std::int32_t, TCellHeightFont> m_fonts;
+};
+
 // A tag drawn as one line of text. Its base font height is the height at the front; farther
 // back the text is drawn smaller and fainter, down to a 6-pixel minimum and 40 percent opacity.
 //
-// Font heights are cell heights (ascent plus descent) in pixels: see cellHeightFont in the
-// source for how a height becomes a Qt font.
+// Font heights are cell heights (ascent plus descent) in pixels: see pixelSizeForCellHeight in
+// the source for how a height becomes a Qt font.
 class TTagCloudElement_text : public TTagCloudElement
 {
 public:
@@ -111,7 +139,7 @@ public:
     std::int32_t getTextOutWidthAtZ(long double z) const;
 
     // The font the last draw (or the constructor's fitting) used.
-    const QFont& getCanvasFont() const { return canvasFont; }
+    const QFont& getCanvasFont() const { return canvasLoaded->font; }
     std::int32_t getFontHeightInPixels() const { return fontHeightInPixels; }
     void setFontHeightInPixels(std::int32_t h);
 
@@ -154,6 +182,7 @@ private:
 
     // The bitmap canvas's font: face and cell height; the Qt font follows both.
     void setCanvasFont(const QString& face, std::int32_t cellHeight);
+    void setCanvasCellHeight(std::int32_t cellHeight);
     std::int32_t textWidth(const QString& text) const;
 
     std::string tagText;
@@ -176,16 +205,18 @@ private:
     QString qDisplayText;
     QString canvasFace;
     std::int32_t canvasCellHeight = 0;
-    QFont canvasFont;
-    std::optional<QFontMetrics> canvasMetrics;
+    TCellHeightFonts* canvasFonts = nullptr; // of canvasFace
+    const TCellHeightFont* canvasLoaded = nullptr; // at canvasCellHeight
+    // Changes with the face and with the display text: what was measured or drawn of the text
+    // before is of no use after.
+    std::uint32_t textVersion = 0;
     // What the text bitmap holds: a draw that would render the same again leaves it as it is
     // (a turning element keeps its height for several frames).
     struct TRenderedText
     {
-        QString face;
+        std::uint32_t textVersion = 0;
         std::int32_t cellHeight = 0;
         TColor colour = clBlack;
-        QString text;
         QRect area;
         TCanvasScale scale;
         bool operator==(const TRenderedText&) const = default;
@@ -207,8 +238,9 @@ private:
     void forgetCoverage();
     TTextAtHeight& textAtCurrentHeight() const;
     mutable std::unordered_map<std::int32_t, TTextAtHeight> textAtHeights;
-    mutable QString textAtHeightsFace;
-    mutable QString textAtHeightsText;
+    mutable std::uint32_t textAtHeightsVersion = 0;
+    // The entry of canvasCellHeight, once looked up: a draw asks for it several times.
+    mutable TTextAtHeight* currentTextAtHeight = nullptr;
     // The bytes of coverage kept, and where a height past the budget has its coverage drawn.
     mutable std::size_t coverageBytes = 0;
     QImage scratchCoverage;

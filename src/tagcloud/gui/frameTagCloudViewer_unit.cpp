@@ -315,7 +315,7 @@ void TframeTagCloudViewer::resizeSphere()
 
 void TframeTagCloudViewer::resizePicture()
 {
-    imgDisplay->picture() = QImage(imgDisplay->pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    imgDisplay->picture() = QImage(imgDisplay->pixelSize(), TCloudCompositor::kPictureFormat);
     imgDisplay->picture().fill(Qt::white);
 }
 
