@@ -36,6 +36,23 @@ private:
     TColor m_saved;
 };
 
+// Lends an element the frame's painter for one draw, and takes it back, also on failure.
+class TCanvasPainterLoan
+{
+public:
+    TCanvasPainterLoan(TTagCloudElement_text& element, QPainter& painter)
+        : m_element(element)
+    {
+        m_element.setCanvasPainter(&painter);
+    }
+    TCanvasPainterLoan(const TCanvasPainterLoan&) = delete;
+    TCanvasPainterLoan& operator=(const TCanvasPainterLoan&) = delete;
+    ~TCanvasPainterLoan() { m_element.setCanvasPainter(nullptr); }
+
+private:
+    TTagCloudElement_text& m_element;
+};
+
 } // namespace
 
 TDynamicTagCloudElementArray makeCloudElements(const TDynamicTagViewArray& tagViews, std::int32_t width,
@@ -72,18 +89,20 @@ void TCloudCompositor::preparePicture(const QSize& pictureSize)
     m_pictureUnknown = true;
 }
 
-// The painter ends here: the elements open their own on the picture.
+// A frame that failed part way may have left the painter open.
 void TCloudCompositor::beginFrame(const QSize& pictureSize)
 {
     m_hasFrame = false;
+    if (m_painter.isActive())
+        m_painter.end();
     preparePicture(pictureSize);
-    QPainter painter(&m_picture);
+    m_painter.begin(&m_picture);
     if (m_fullRedraw || m_pictureUnknown) {
-        painter.fillRect(m_picture.rect(), Qt::white);
+        m_painter.fillRect(m_picture.rect(), Qt::white);
         m_changedWhole = true;
     } else {
         for (const QRect& rect : m_drawnRects)
-            painter.fillRect(rect, Qt::white);
+            m_painter.fillRect(rect, Qt::white);
         m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
     }
     m_drawnRects.clear();
@@ -97,9 +116,8 @@ void TCloudCompositor::drawCenterMarker()
 {
     const QRect outline(m_area.centerX - kCenterMarkerHalf, m_area.centerY - kCenterMarkerHalf, 2 * kCenterMarkerHalf,
                         2 * kCenterMarkerHalf);
-    QPainter painter(&m_picture);
-    painter.fillRect(toPicture(outline), Qt::white);
-    painter.fillRect(toPicture(outline.adjusted(1, 1, -1, -1)), QColor(kCenterMarkerColour));
+    m_painter.fillRect(toPicture(outline), Qt::white);
+    m_painter.fillRect(toPicture(outline.adjusted(1, 1, -1, -1)), QColor(kCenterMarkerColour));
     m_drawnRects.push_back(toPicture(outline));
 }
 
@@ -124,6 +142,7 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
                 element->Draw(m_picture, m_area, !again, dX, dY);
                 return;
             }
+            const TCanvasPainterLoan loan(*text, m_painter);
             text->setCanvasScale(m_scale);
             if (again)
                 text->redrawLast(m_picture);
@@ -143,6 +162,7 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
 
 void TCloudCompositor::endFrame(const QRect& highlightBox)
 {
+    m_painter.end();
     m_highlightBox = highlightBox;
     drawHighlightBox();
     m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());

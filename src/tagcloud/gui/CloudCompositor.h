@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -82,6 +83,9 @@ private:
     void drawHighlightBox();
 
     QImage m_picture;
+    // Open on the picture from the start of a frame until its box: one painter for the clearing,
+    // the marker and every element.
+    QPainter m_painter;
     TCanvasScale m_scale;
     bool m_fullRedraw = false;
     // Rectangles rather than a region: 50 overlapping ones make a region of hundreds of bands,

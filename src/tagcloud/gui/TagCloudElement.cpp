@@ -529,11 +529,12 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
     const std::int32_t alpha = truncToInt32((kBackOpacity + (kFrontOpacity - kBackOpacity) * closeness) * 255);
 
     lastBlendRect = canvasScale.map(QRect(x, y, w, h));
-    QPainter painter;
-    if (canvas.isNull() || !painter.begin(&canvas))
+    QPainter own;
+    QPainter* painter = canvasPainter != nullptr && canvasPainter->device() == &canvas ? canvasPainter : &own;
+    if (painter == &own && (canvas.isNull() || !own.begin(&canvas)))
         throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
-    painter.setOpacity(qtOpacityForAlpha(alpha));
-    painter.drawImage(lastBlendRect.topLeft(), textBitmap, QRect(QPoint(0, 0), lastBlendRect.size()));
+    painter->setOpacity(qtOpacityForAlpha(alpha));
+    painter->drawImage(lastBlendRect.topLeft(), textBitmap, QRect(QPoint(0, 0), lastBlendRect.size()));
 }
 
 // The box of the last draw's size around where the element is now, with a margin on the left

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
@@ -168,6 +169,9 @@ public:
     // Blends the last draw again, unchanged, onto a canvas of another scale (none before the
     // first draw).
     void redrawLast(QImage& canvas);
+    // A painter already open on the canvas, which draws blend with rather than opening their
+    // own (a frame of fifty elements would open fifty); none to open one each time.
+    void setCanvasPainter(QPainter* painter) { canvasPainter = painter; }
 
 private:
     void clipText();
@@ -200,6 +204,7 @@ private:
     std::optional<std::pair<CVX_Vec3D, long double>> lastDraw;
     std::int32_t lastDrawCellHeight = 0;
     QRect lastBlendRect;
+    QPainter* canvasPainter = nullptr;
     QRect lastHighlightRect;
 
     QString qDisplayText;
