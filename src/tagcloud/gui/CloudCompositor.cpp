@@ -139,7 +139,11 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
         auto* text = dynamic_cast<TTagCloudElement_text*>(element);
         const auto draw = [&] {
             if (!text) {
+                // Another kind of element paints the picture its own way: the frame's painter
+                // steps aside meanwhile.
+                m_painter.end();
                 element->Draw(m_picture, m_area, !again, dX, dY);
+                m_painter.begin(&m_picture);
                 return;
             }
             const TCanvasPainterLoan loan(*text, m_painter);
@@ -162,7 +166,8 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
 
 void TCloudCompositor::endFrame(const QRect& highlightBox)
 {
-    m_painter.end();
+    if (m_painter.isActive())
+        m_painter.end();
     m_highlightBox = highlightBox;
     drawHighlightBox();
     m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
