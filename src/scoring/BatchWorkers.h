@@ -61,7 +61,7 @@ private:
     const std::function<void(unsigned)>* m_job = nullptr;
     std::uint64_t m_round = 0;
     unsigned m_running = 0;
-    // m_round and m_running as last set under the mutex, for spinFor to watch without it.
+    // m_round and m_running as last set under the mutex, for spinBriefly to watch without it.
     std::atomic<std::uint64_t> m_posted{0};
     std::atomic<unsigned> m_stillRunning{0};
     bool m_stopping = false;
