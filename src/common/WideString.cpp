@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include <utf8proc.h>
 
@@ -31,25 +33,47 @@ void checkCodePage(std::string_view routine, unsigned int codePage)
         throw EBrindleError(routine, "The code page " + std::to_string(codePage) + " is not supported.");
 }
 
-// Composite characters (a letter followed by combining marks) become precomposed ones where
-// Unicode has them (NFC). Plain ASCII is already in that form and skips the work. Text that is
-// not UTF-8 is left as it is.
-std::string precomposed(std::string_view text, std::string_view routine)
+// The length of the run of ASCII at the start of text.
+template <class Unit>
+std::size_t asciiRun(std::basic_string_view<Unit> text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(text);
+    std::size_t n = 0;
+    while (n < text.size() && static_cast<std::make_unsigned_t<Unit>>(text[n]) < 0x80)
+        ++n;
+    return n;
+}
+
+// Appends the ASCII units of run to out, a byte or a unit each. Tag names are mostly ASCII,
+// which this copies without the general path's work per character.
+template <class To, class From>
+void appendAscii(std::basic_string<To>& out, std::basic_string_view<From> run)
+{
+    const std::size_t at = out.size();
+    out.resize(at + run.size());
+    std::transform(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](From unit) { return static_cast<To>(unit); });
+}
+
+// Composite characters (a letter followed by combining marks) become precomposed ones where
+// Unicode has them (NFC). Plain ASCII is already in that form and comes back as it is. Text
+// that is not UTF-8 is left as it is.
+std::string precomposed(std::string text, std::string_view routine)
+{
+    if (asciiRun(std::string_view(text)) == text.size())
+        return text;
     utf8proc_uint8_t* composed = nullptr;
     const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                                                  static_cast<utf8proc_ssize_t>(text.size()), &composed,
                                                  static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     if (length == UTF8PROC_ERROR_INVALIDUTF8)
-        return std::string(text);
+        return text;
     if (length < 0)
         throw EBrindleError(routine, utf8proc_errmsg(length));
     std::string result(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
-    // The text may be a password: the copy made on the way does not outlive the call.
+    // The text may be a password: the copies made on the way do not outlive the call.
     ::explicit_bzero(composed, static_cast<std::size_t>(length));
     std::free(composed);
+    ::explicit_bzero(text.data(), text.size());
     return result;
 }
 
@@ -65,23 +89,30 @@ std::string utf16ToUtf8AsTyped(std::u16string_view text)
 {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t run = asciiRun(text.substr(i)); run != 0) {
+            appendAscii(result, text.substr(i, run));
+            i += run;
+            continue;
+        }
         const char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             appendUtf8(result, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
-            ++i;
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            result.push_back('?');
-        } else {
-            appendUtf8(result, unit);
+            i += 2;
+            continue;
         }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit))
+            result.push_back('?');
+        else
+            appendUtf8(result, unit);
+        ++i;
     }
     return result;
 }
 
 std::string precomposedUtf8(std::string_view text)
 {
-    return precomposed(text, "precomposedUtf8");
+    return precomposed(std::string(text), "precomposedUtf8");
 }
 
 std::u16string StringToWideString(std::string_view text, unsigned int codePage)
@@ -90,6 +121,11 @@ std::u16string StringToWideString(std::string_view text, unsigned int codePage)
     std::u16string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t run = asciiRun(text.substr(at)); run != 0) {
+            appendAscii(result, text.substr(at, run));
+            at += run;
+            continue;
+        }
         const TUtf8CodePoint cp = decodeUtf8At(text, at);
         at += cp.length;
         if (cp.value >= kInvalidByteBase)
