@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "common/BrindleError.h"
 
@@ -52,32 +54,44 @@ void TCalcEntropicSphere3DPoints::preparePoints(TDynamicCVXVec3DRealArray& point
     points.assign(static_cast<std::size_t>(m_numItems), CVX_Vec3D{});
 }
 
+// Each pass pushes apart the closest pair, the first in (i, j) order among pairs equally
+// close: the pair with the least distance3D, and of those the least i, then the least j. Every
+// point i keeps the nearest point after it in that order, so a pass finds the pair among n
+// rows instead of n x n / 2 pairs: of the rows, only those of the two points moved, and those
+// whose nearest was one of them, are looked over again; the others only compare their distance
+// to each moved point with the nearest they have.
 void TCalcEntropicSphere3DPoints::spreadPoints(TDynamicCVXVec3DRealArray& points)
 {
     const std::size_t n = points.size();
-    for (int pass = 0; pass < passCount; ++pass) {
-        // The closest pair; on equal distances the pair met first stays.
-        std::size_t closestI = 0;
-        std::size_t closestJ = 1;
-        long double closestSquared = squaredDistance(points[0], points[1]);
-        long double closest = std::sqrt(closestSquared);
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j) {
-                // Only a pair whose squared distance is smaller can be strictly closer, so the
-                // root is taken for few pairs; comparing the roots keeps ties exactly as they are
-                // between the distances themselves.
-                const long double squared = squaredDistance(points[i], points[j]);
-                if (squared >= closestSquared)
-                    continue;
-                const long double d = std::sqrt(squared);
-                if (d < closest) {
-                    closest = d;
-                    closestSquared = squared;
-                    closestI = i;
-                    closestJ = j;
-                }
+    struct TNearest
+    {
+        long double distance = std::numeric_limits<long double>::infinity();
+        std::size_t j = 0;
+    };
+    const auto nearestAfter = [&](std::size_t i) {
+        TNearest nearest;
+        long double nearestSquared = std::numeric_limits<long double>::infinity();
+        for (std::size_t j = i + 1; j < n; ++j) {
+            // A pair no nearer in squares is no nearer in roots, and a tie keeps the first j.
+            const long double squared = squaredDistance(points[i], points[j]);
+            if (squared >= nearestSquared)
+                continue;
+            if (const long double d = std::sqrt(squared); d < nearest.distance) {
+                nearest = {d, j};
+                nearestSquared = squared;
             }
         }
+        return nearest;
+    };
+    std::vector<TNearest> rows(n);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        rows[i] = nearestAfter(i);
+    for (int pass = 0; pass < passCount; ++pass) {
+        std::size_t closestI = 0;
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            if (rows[i].distance < rows[closestI].distance)
+                closestI = i;
+        const std::size_t closestJ = rows[closestI].j;
         // Each point moves away from the other by a tenth of their separation. Two unit
         // vectors pushed apart this way keep a length of at least 1, so neither can vanish.
         const CVX_Vec3D a = points[closestI];
@@ -88,6 +102,20 @@ void TCalcEntropicSphere3DPoints::spreadPoints(TDynamicCVXVec3DRealArray& points
         points[closestI] = CVX_Vec3D{a.X - stepFraction * ab.X, a.Y - stepFraction * ab.Y, a.Z - stepFraction * ab.Z};
         points[closestJ] = normalizeVector3D(points[closestJ]);
         points[closestI] = normalizeVector3D(points[closestI]);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (i == closestI || i == closestJ || rows[i].j == closestI || rows[i].j == closestJ) {
+                rows[i] = nearestAfter(i);
+                continue;
+            }
+            for (const std::size_t moved : {closestI, closestJ}) {
+                if (moved <= i)
+                    continue;
+                // Equal roots can come from different squares: the root decides, then the j.
+                const long double d = std::sqrt(squaredDistance(points[i], points[moved]));
+                if (d < rows[i].distance || (d == rows[i].distance && moved < rows[i].j))
+                    rows[i] = {d, moved};
+            }
+        }
     }
 }
 

@@ -44,7 +44,7 @@ public:
 private:
     // Empties points, checks the count and sizes points to numItems zero vectors.
     void preparePoints(TDynamicCVXVec3DRealArray& points) const;
-    // The passes that push the closest pair apart; nothing is allocated.
+    // The passes that push the closest pair apart.
     static void spreadPoints(TDynamicCVXVec3DRealArray& points);
 
     std::int32_t m_numItems;

@@ -157,7 +157,8 @@ TEST(SpherePoints, SpreadingRunsExactlyAThousandPasses)
               EXPECT_NE(points, referenceSpread(drawn, 999));
               EXPECT_NE(points, referenceSpread(drawn, 1001));
           };
-    for (const int n : {3, 6}) {
+    // 50: a full cloud, where most passes look over only a few of the points' nearest.
+    for (const int n : {3, 6, 50}) {
         SCOPED_TRACE(n);
         const std::uint32_t seed = 20240u + static_cast<std::uint32_t>(n);
         std::mt19937 generator(seed);
