@@ -10,7 +10,8 @@ namespace brindle {
 namespace {
 
 // One load of the cloud: draw and spread the points for state.range(0) tags. A fixed seed keeps
-// the runs comparable; the cost does not depend on where the points fall.
+// the runs comparable; the cost varies a little with where the points fall (how many points
+// have one of the pair just moved as their nearest).
 void BM_SpherePoints(benchmark::State& state)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
@@ -22,10 +23,8 @@ void BM_SpherePoints(benchmark::State& state)
         benchmark::DoNotOptimize(points.data());
         benchmark::ClobberMemory();
     }
-    const auto pairs = static_cast<std::int64_t>(n) * (n - 1) / 2;
-    state.counters["distances/s"]
-        = benchmark::Counter(static_cast<double>(pairs * TCalcEntropicSphere3DPoints::passCount),
-                             benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(TCalcEntropicSphere3DPoints::passCount),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SpherePoints)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
