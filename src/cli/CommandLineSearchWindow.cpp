@@ -55,13 +55,14 @@ void TCommandLineSearchWindow::showRankedList(const TDynamicScoreRecArray& sorte
         if (k + kAhead < sortedScores.size())
             __builtin_prefetch(sortedScores[k + kAhead].details.data());
         const TScoreRec& rec = sortedScores[k];
-        if (buffer.get() + kRowBufferSize - at < static_cast<std::ptrdiff_t>(kLongestCaption + rec.details.size() + 1))
+        const std::size_t longestRow = kLongestCaption + rec.details.size() + 1; // and the newline
+        if (buffer.get() + kRowBufferSize - at < static_cast<std::ptrdiff_t>(longestRow))
             flush();
         const std::string_view caption = rankedRowCaption(rec.pctMaxScore, captionBuffer);
         std::memcpy(at, caption.data(), caption.size());
         at += caption.size();
         *at++ = '\t';
-        if (kLongestCaption + rec.details.size() + 1 > kRowBufferSize) {
+        if (longestRow > kRowBufferSize) {
             flush();
             m_out.write(rec.details.data(), static_cast<std::streamsize>(rec.details.size()));
         } else {
