@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QHelpEvent>
@@ -869,6 +870,39 @@ TEST_F(ViewerTest, AFrameComposedInPartsShowsWhatTheWholeFrameComposedAgainShows
         ASSERT_EQ(inParts, viewer->imgDisplay->picture()) << "frame " << i;
     }
     EXPECT_FALSE(viewer->getHighlightBox().isEmpty());
+}
+
+// The refresh repaints only what changed since the picture the screen shows, and hands the
+// picture on without copying it: what the window's backing store holds is each frame's picture,
+// while a picture held from an earlier frame keeps its pixels.
+TEST_F(ViewerTest, TheScreenShowsEveryFrameWholeAndAHeldPictureStaysAsItWas)
+{
+    viewer->imgDisplay->clearFocus();
+    const auto shown = [this] {
+        const auto* screen = dynamic_cast<const QImage*>(viewer->backingStore()->paintDevice());
+        return screen
+            ? screen->copy(QRect(viewer->imgDisplay->mapTo(viewer.get(), QPoint(0, 0)), viewer->imgDisplay->size()))
+            : QImage();
+    };
+    load(manyViews(50));
+    frame();
+    const std::vector<std::pair<long double, long double>> velocities{{10, 0}, {-10, 7}, {0, 0}, {6, -6}};
+    QImage held;
+    QImage heldPixels;
+    for (int i = 0; i < 16; ++i) {
+        viewer->setAngularVelocityBidirectionalX(velocities[static_cast<std::size_t>(i / 4)].first);
+        viewer->setAngularVelocityBidirectionalY(velocities[static_cast<std::size_t>(i / 4)].second);
+        if (i == 9)
+            load(manyViews(30)); // another cloud, drawn where the last one was
+        frame(50 + i);
+        const QImage& picture = viewer->imgDisplay->picture();
+        ASSERT_EQ(shown().convertToFormat(picture.format()), picture) << "frame " << i;
+        if (i == 2) {
+            held = picture;
+            heldPixels = picture.copy();
+        }
+    }
+    EXPECT_EQ(held, heldPixels);
 }
 
 // The whole frame as the user sees it, with a loaded sphere. Saved as a PNG when

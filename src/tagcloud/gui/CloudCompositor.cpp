@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kCenterMarkerHalf = 10;
 constexpr QRgb kCenterMarkerColour = qRgb(147, 135, 204);
-constexpr std::size_t kMostChangedRects = 1024;
 
 // Paints an element in another colour for one draw and gives its own back, also on failure.
 class TColourSwap
@@ -79,35 +78,39 @@ TProjectionArea TCloudCompositor::projectionArea(std::int32_t sphereWidth) const
     return {kWorkspaceSize / 2, kWorkspaceSize / 2, sphereWidth, sphereWidth};
 }
 
+// Frames go to the two pictures in turn: the last frame's stays as it was, for whoever holds it.
 void TCloudCompositor::preparePicture(const QSize& pictureSize)
 {
-    if (m_picture.size() == pictureSize)
-        return;
-    m_picture = QImage(pictureSize, kPictureFormat);
+    m_current = 1 - m_current;
     m_scale = {static_cast<long double>(pictureSize.width()) / kWorkspaceSize,
                static_cast<long double>(pictureSize.height()) / kWorkspaceSize};
-    m_pictureUnknown = true;
+    TPicture& picture = current();
+    if (picture.image.size() == pictureSize)
+        return;
+    picture.image = QImage(pictureSize, kPictureFormat);
+    picture.drawnRects.clear();
+    picture.unknown = true;
 }
 
-// A frame that failed part way may have left the painter open.
+// A frame that failed part way may have left the painter open. The painter takes a picture of
+// its own should the one it is given be held elsewhere.
 void TCloudCompositor::beginFrame(const QSize& pictureSize)
 {
     m_hasFrame = false;
     if (m_painter.isActive())
         m_painter.end();
     preparePicture(pictureSize);
-    m_painter.begin(&m_picture);
-    if (m_fullRedraw || m_pictureUnknown) {
-        m_painter.fillRect(m_picture.rect(), Qt::white);
-        m_changedWhole = true;
+    TPicture& picture = current();
+    m_painter.begin(&picture.image);
+    if (m_fullRedraw || picture.unknown) {
+        m_painter.fillRect(picture.image.rect(), Qt::white);
     } else {
-        for (const QRect& rect : m_drawnRects)
+        for (const QRect& rect : picture.drawnRects)
             m_painter.fillRect(rect, Qt::white);
-        m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
     }
-    m_drawnRects.clear();
+    picture.drawnRects.clear();
     // Whatever this frame draws is unknown until it has drawn it all.
-    m_pictureUnknown = true;
+    picture.unknown = true;
 }
 
 // Under the tags, at the sphere's center: a white outline around a filled square, 20 workspace
@@ -118,7 +121,7 @@ void TCloudCompositor::drawCenterMarker()
                         2 * kCenterMarkerHalf);
     m_painter.fillRect(toPicture(outline), Qt::white);
     m_painter.fillRect(toPicture(outline.adjusted(1, 1, -1, -1)), QColor(kCenterMarkerColour));
-    m_drawnRects.push_back(toPicture(outline));
+    current().drawnRects.push_back(toPicture(outline));
 }
 
 void TCloudCompositor::drawElements(const TProjectionArea& area, const std::vector<TTagCloudElement*>& backToFront,
@@ -142,16 +145,16 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
                 // Another kind of element paints the picture its own way: the frame's painter
                 // steps aside meanwhile.
                 m_painter.end();
-                element->Draw(m_picture, m_area, !again, dX, dY);
-                m_painter.begin(&m_picture);
+                element->Draw(current().image, m_area, !again, dX, dY);
+                m_painter.begin(&current().image);
                 return;
             }
             const TCanvasPainterLoan loan(*text, m_painter);
             text->setCanvasScale(m_scale);
             if (again)
-                text->redrawLast(m_picture);
+                text->redrawLast(current().image);
             else
-                text->Draw(m_picture, m_area, true, dX, dY);
+                text->Draw(current().image, m_area, true, dX, dY);
         };
         if (i + 1 == backToFront.size() && text) {
             const TColourSwap red(*text, clRed);
@@ -160,7 +163,7 @@ void TCloudCompositor::drawInOrder(const std::vector<TTagCloudElement*>& backToF
             draw();
         }
         if (text)
-            m_drawnRects.push_back(text->getLastBlendRect());
+            current().drawnRects.push_back(text->getLastBlendRect());
     }
 }
 
@@ -170,23 +173,19 @@ void TCloudCompositor::endFrame(const QRect& highlightBox)
         m_painter.end();
     m_highlightBox = highlightBox;
     drawHighlightBox();
-    m_changedRects.insert(m_changedRects.end(), m_drawnRects.begin(), m_drawnRects.end());
-    // Frames that nobody takes (a picture never shown) would pile their rectangles up.
-    if (m_changedRects.size() > kMostChangedRects) {
-        m_changedRects.clear();
-        m_changedWhole = true;
-    }
-    m_pictureUnknown = false;
+    current().unknown = false;
     m_hasFrame = true;
     ++m_composedFrames;
 }
 
+// Composed on a whitened picture, as a first frame would be.
 void TCloudCompositor::recompose(const QSize& pictureSize)
 {
     if (!m_hasFrame || pictureSize.isEmpty())
         return;
     const QRect box = m_highlightBox;
-    m_pictureUnknown = true;
+    for (TPicture& picture : m_pictures)
+        picture.unknown = true;
     beginFrame(pictureSize);
     if (!m_order.empty()) {
         drawCenterMarker();
@@ -206,31 +205,43 @@ void TCloudCompositor::forgetFrame()
 // its dots are one picture pixel each, so that no display size loses a line of it.
 void TCloudCompositor::drawHighlightBox()
 {
-    if (m_highlightBox.isEmpty() || m_picture.isNull())
+    TPicture& picture = current();
+    if (m_highlightBox.isEmpty() || picture.image.isNull())
         return;
     const QRect mapped = toPicture(m_highlightBox);
     const int right = std::max(mapped.left() + mapped.width(), mapped.left() + 1);
     const int bottom = std::max(mapped.top() + mapped.height(), mapped.top() + 1);
-    drawFocusRect(m_picture, mapped.left(), mapped.top(), right, bottom);
-    m_drawnRects.push_back(QRect(mapped.topLeft(), QPoint(right, bottom)));
+    drawFocusRect(picture.image, mapped.left(), mapped.top(), right, bottom);
+    picture.drawnRects.push_back(QRect(mapped.topLeft(), QPoint(right, bottom)));
 }
 
 QRegion TCloudCompositor::drawnRegion() const
 {
     QRegion region;
-    for (const QRect& rect : m_drawnRects)
+    for (const QRect& rect : current().drawnRects)
         region += rect;
     return region;
 }
 
+QRect TCloudCompositor::drawnBounds() const
+{
+    QRect bounds;
+    for (const QRect& rect : current().drawnRects)
+        bounds |= rect;
+    return bounds;
+}
+
+// Every picture is white beyond what its frame drew, so two frames differ only within what
+// either drew.
 QRect TCloudCompositor::takeChangedRect()
 {
-    QRect changed = m_changedWhole ? m_picture.rect() : QRect();
-    for (const QRect& rect : m_changedRects)
-        changed |= rect;
-    m_changedRects.clear();
-    m_changedWhole = false;
-    return changed & m_picture.rect();
+    const QImage& image = current().image;
+    const TTakenFrame now{m_composedFrames, image.size(), drawnBounds()};
+    QRect changed = image.rect();
+    if (m_taken && m_taken->size == now.size)
+        changed = m_taken->number == now.number ? QRect() : (m_taken->drawnBounds | now.drawnBounds) & image.rect();
+    m_taken = now;
+    return changed;
 }
 
 } // namespace brindle

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -30,6 +32,10 @@ TDynamicTagCloudElementArray makeCloudElements(const TDynamicTagViewArray& tagVi
 //
 // Each frame whitens only what the frames before drew, and each element renders only the part
 // of its bitmap that it blends: the picture is the same as with the full steps (setFullRedraw).
+//
+// Frames go to two pictures in turn, so that the last whole frame can be handed on without a
+// copy (QImage shares its pixels): whoever holds it keeps its pixels while the next frame is
+// composed on the other picture. A picture still held when its turn comes is copied then.
 class TCloudCompositor
 {
 public:
@@ -65,36 +71,53 @@ public:
     // How many frames were composed to their end: what an idle cloud must not raise.
     std::uint64_t composedFrames() const { return m_composedFrames; }
 
-    const QImage& picture() const { return m_picture; }
+    // The picture of the last frame, or of the frame being composed.
+    const QImage& picture() const { return current().image; }
     // The front tag's box in the last frame, in workspace pixels.
     const QRect& highlightBox() const { return m_highlightBox; }
-    // The picture's pixels drawn since the last clear: all the next frame clears.
+    // The pixels the last frame drew on its picture: the rest of it is white.
     QRegion drawnRegion() const;
-    // The bounds of the picture's pixels that frames changed since the last call (the whole
-    // picture after a full clear): all that a copy of the picture shown elsewhere has to take
-    // again. One rectangle: the screen takes a rectangle at a time, and many small ones cost
-    // more than the white between them.
+    // The bounds of the pixels in which the last frame's picture differs from the one of the
+    // last call (the whole picture at the first call and after a change of size): all that the
+    // screen, showing that one, has to take again. One rectangle: the screen takes a rectangle
+    // at a time, and many small ones cost more than the white between them.
     QRect takeChangedRect();
 
 private:
+    struct TPicture
+    {
+        QImage image;
+        // Rectangles rather than a region: 50 overlapping ones make a region of hundreds of
+        // bands, while clearing a pixel twice costs next to nothing.
+        std::vector<QRect> drawnRects;
+        // The whole picture is cleared until a frame has been composed on it to its end.
+        bool unknown = true;
+    };
+
+    TPicture& current() { return m_pictures[m_current]; }
+    const TPicture& current() const { return m_pictures[m_current]; }
     void preparePicture(const QSize& pictureSize);
     void drawCenterMarker();
     void drawInOrder(const std::vector<TTagCloudElement*>& backToFront, long double dX, long double dY, bool again);
     void drawHighlightBox();
+    QRect drawnBounds() const;
 
-    QImage m_picture;
-    // Open on the picture from the start of a frame until its box: one painter for the clearing,
-    // the marker and every element.
+    TPicture m_pictures[2];
+    std::size_t m_current = 0;
+    // Open on the current picture from the start of a frame until its box: one painter for the
+    // clearing, the marker and every element.
     QPainter m_painter;
     TCanvasScale m_scale;
     bool m_fullRedraw = false;
-    // Rectangles rather than a region: 50 overlapping ones make a region of hundreds of bands,
-    // while clearing a pixel twice costs next to nothing.
-    std::vector<QRect> m_drawnRects;
-    std::vector<QRect> m_changedRects;
-    bool m_changedWhole = true;
-    // The whole picture is cleared until a frame has been composed to its end.
-    bool m_pictureUnknown = true;
+    // What the last takeChangedRect handed on: which frame, the size of its picture and the
+    // bounds of what the frame drew (none before the first).
+    struct TTakenFrame
+    {
+        std::uint64_t number = 0;
+        QSize size;
+        QRect drawnBounds;
+    };
+    std::optional<TTakenFrame> m_taken;
     bool m_hasFrame = false;
     std::uint64_t m_composedFrames = 0;
     TProjectionArea m_area{};

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -774,8 +773,9 @@ void TframeTagCloudViewer::WMRefresh()
         imgDisplay->repaint();
 }
 
-// A plain pixel copy into the display's picture, which follows the display's size, of what the
-// frames changed since the last copy (all of it into a new picture). Gives what it copied.
+// The display takes the last frame's picture, which follows the display's size, as it is: the
+// pixels are shared, not copied, and the next frame is composed on another picture. Gives what
+// the screen has to take again.
 QRect TframeTagCloudViewer::repaintSphere()
 {
     if (isUpdating) {
@@ -786,17 +786,9 @@ QRect TframeTagCloudViewer::repaintSphere()
     if (!m_compositor.hasFrame() || frame.isNull() || frame.size() != imgDisplay->pixelSize())
         return {};
     QRect changed = m_compositor.takeChangedRect();
-    if (imgDisplay->picture().size() != frame.size()) {
-        resizePicture();
+    if (imgDisplay->picture().size() != frame.size())
         changed = frame.rect();
-    }
-    QImage& picture = imgDisplay->picture();
-    if (picture.format() != frame.format())
-        throw EBrindleError("TframeTagCloudViewer.updateTagCloud", "BitBlt() failed.");
-    const auto offset = static_cast<std::size_t>(std::max(changed.left(), 0)) * sizeof(QRgb);
-    const auto bytes = static_cast<std::size_t>(std::max(changed.width(), 0)) * sizeof(QRgb);
-    for (int y = changed.top(); y <= changed.bottom(); ++y)
-        std::memcpy(picture.scanLine(y) + offset, frame.constScanLine(y) + offset, bytes);
+    imgDisplay->picture() = frame;
     return changed;
 }
 
