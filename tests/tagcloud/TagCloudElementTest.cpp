@@ -227,10 +227,11 @@ TEST(TagCloudElementDraw, DrawsTheTextInItsColour)
     }
 }
 
-// The text is drawn once per height as coverage and coloured for each render: the bitmap holds
-// what the painter draws for the same laid-out text, font and colour on white, pixel for pixel,
-// at the workspace's scale and at a display's, at two depths (on a display five times the
-// workspace the front height is past what an element keeps, and is drawn afresh).
+// The text is drawn once per height as coverage and coloured once per height and colour: what a
+// draw blends holds what the painter draws for the same laid-out text, font and colour on
+// white, pixel for pixel, at the workspace's scale and at a display's, at two depths (on a
+// display five times the workspace the front height is past what an element keeps, and is
+// drawn afresh into the text bitmap).
 TEST(TagCloudElementDraw, TheRenderedTextIsWhatThePainterDrawsOnWhite)
 {
     const struct
@@ -261,7 +262,7 @@ TEST(TagCloudElementDraw, TheRenderedTextIsWhatThePainterDrawsOnWhite)
             painter.drawStaticText(QPointF(0, 0), text);
             painter.end();
             const QRect area = c.scale.map(QRect(0, 0, element.getDrawnArea().Width, element.getDrawnArea().Height));
-            EXPECT_TRUE(element.getTextBitmap().copy(area) == expected.copy(area));
+            EXPECT_TRUE(element.getBlendedText().copy(area) == expected.copy(area));
         }
     }
 }
@@ -278,19 +279,23 @@ TEST(TagCloudElementDraw, RenderingOnlyTheBlendedPartBlendsTheSamePixels)
     TTagCloudElement_text shortcut(965, "Proj-budget/robotics", "Arial", clBlue);
     full.setFullRedraw(true);
     const TProjectionArea area{300, 100, 400, 100};
-    for (const long double z : {-1.0L, 0.9L, -0.6L, 0.2L, -0.95L, 1.0L}) {
-        const CVX_Vec3D at{0.0L, 0.0L, z};
-        QImage drawn[3];
-        TTagCloudElement_text* elements[3] = {&warm, &full, &shortcut};
-        for (int i = 0; i < 3; ++i) {
-            elements[i]->setInitialLoc3D(at);
-            drawn[i] = makeCanvas(600, 200, Qt::gray);
-            elements[i]->Draw(drawn[i], area, false, 0.0L, 0.0L);
+    // Each depth again and in red (as the front element is drawn), then in its own colour.
+    for (const long double z : {-1.0L, 0.9L, -0.6L, 0.2L, -0.95L, 1.0L, 0.9L, -1.0L})
+        for (const TColor colour : {clRed, clBlue}) {
+            SCOPED_TRACE(testing::Message() << static_cast<double>(z) << (colour == clRed ? " red" : " blue"));
+            const CVX_Vec3D at{0.0L, 0.0L, z};
+            QImage drawn[3];
+            TTagCloudElement_text* elements[3] = {&warm, &full, &shortcut};
+            for (int i = 0; i < 3; ++i) {
+                elements[i]->setInitialLoc3D(at);
+                elements[i]->setFontColor(colour);
+                drawn[i] = makeCanvas(600, 200, Qt::gray);
+                elements[i]->Draw(drawn[i], area, false, 0.0L, 0.0L);
+            }
+            EXPECT_EQ(drawn[2], drawn[1]);
+            const QRect changed = changedBounds(makeCanvas(600, 200, Qt::gray), drawn[2]);
+            EXPECT_EQ(changed | shortcut.getLastBlendRect(), shortcut.getLastBlendRect());
         }
-        EXPECT_EQ(drawn[2], drawn[1]) << static_cast<double>(z);
-        const QRect changed = changedBounds(makeCanvas(600, 200, Qt::gray), drawn[2]);
-        EXPECT_EQ(changed | shortcut.getLastBlendRect(), shortcut.getLastBlendRect()) << static_cast<double>(z);
-    }
 }
 
 // Font heights are cell heights: ascent plus descent.

@@ -43,6 +43,9 @@ constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
 // The text coverage an element keeps, in bytes: all its heights on a display of four times the
 // main window's, and at most 25 MB for a cloud of 50 tags.
 constexpr std::size_t kCoverageBudget = 512 * 1024;
+// The coloured text an element keeps, in bytes (four a pixel): all its heights on a display of
+// about twice the main window's.
+constexpr std::size_t kColouredBudget = 512 * 1024;
 
 std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
 {
@@ -315,6 +318,8 @@ TTagCloudElement_text::TTextAtHeight& TTagCloudElement_text::textAtCurrentHeight
     if (textVersion != textAtHeightsVersion) {
         textAtHeights.clear();
         coverageBytes = 0;
+        colouredBytes = 0;
+        blendSource = &textBitmap;
         textAtHeightsVersion = textVersion;
     }
     currentTextAtHeight = &textAtHeights[canvasCellHeight];
@@ -441,9 +446,12 @@ void TTagCloudElement_text::redrawLast(QImage& canvas)
 
 void TTagCloudElement_text::forgetCoverage()
 {
-    for (auto& [height, atHeight] : textAtHeights)
+    for (auto& [height, atHeight] : textAtHeights) {
         atHeight.coverage = QImage();
+        atHeight.coloured = QImage();
+    }
     coverageBytes = 0;
+    colouredBytes = 0;
 }
 
 QRect TTagCloudElement_text::renderedArea() const
@@ -467,6 +475,13 @@ QRect TTagCloudElement_text::textArea() const
 // Qt fills large glyphs as paths, and a clipped path comes out a shade different.
 void TTagCloudElement_text::renderText()
 {
+    blendSource = &textBitmap;
+    if (!fullRedraw) {
+        if (const QImage* kept = colouredAtCurrentHeight()) {
+            blendSource = kept;
+            return;
+        }
+    }
     const QRect used = renderedArea();
     const TRenderedText wanted{textVersion, canvasCellHeight, fontColor, used, canvasScale};
     if (renderedText == wanted)
@@ -476,8 +491,35 @@ void TTagCloudElement_text::renderText()
     renderedText = wanted;
 }
 
-// A turning element meets the same few heights again and again: its glyphs are drawn once per
-// height, as coverage, which is then coloured for each render. Past its budget an element keeps
+// A turning element meets the same few heights again and again, in its own colour: the text of
+// each height is coloured once and kept (none when the budget is spent or the area is empty).
+// The front element's red colours it again, and its own colour once more after.
+const QImage* TTagCloudElement_text::colouredAtCurrentHeight()
+{
+    TTextAtHeight& atHeight = textAtCurrentHeight();
+    const QSize size = textArea().size();
+    if (size.isEmpty())
+        return nullptr;
+    if (atHeight.coloured.size() == size && atHeight.colouredWith == fontColor)
+        return &atHeight.coloured;
+    if (atHeight.coloured.size() != size) {
+        colouredBytes -= static_cast<std::size_t>(atHeight.coloured.sizeInBytes());
+        atHeight.coloured = QImage();
+        const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+        if (colouredBytes + bytes > kColouredBudget)
+            return nullptr;
+        atHeight.coloured = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (atHeight.coloured.isNull())
+            return nullptr;
+        colouredBytes += static_cast<std::size_t>(atHeight.coloured.sizeInBytes());
+    }
+    paintCoverage(atHeight.coloured, atHeight.coloured.rect(), coverageAtCurrentHeight(size),
+                  toQColor(fontColor).rgb());
+    atHeight.colouredWith = fontColor;
+    return &atHeight.coloured;
+}
+
+// Its glyphs are drawn once per height, as coverage, which is then coloured. Past its budget an element keeps
 // no more: on a display many times the main window's size it draws the glyphs of its further
 // heights each time.
 const QImage& TTagCloudElement_text::coverageAtCurrentHeight(const QSize& area)
@@ -534,7 +576,7 @@ void TTagCloudElement_text::blend(QImage& canvas, const CVX_Vec3D& point, long d
     if (painter == &own && (canvas.isNull() || !own.begin(&canvas)))
         throw EBrindleError("TTagCloudElement_text.Draw", "Alphablend() call failed.");
     painter->setOpacity(qtOpacityForAlpha(alpha));
-    painter->drawImage(lastBlendRect.topLeft(), textBitmap, QRect(QPoint(0, 0), lastBlendRect.size()));
+    painter->drawImage(lastBlendRect.topLeft(), *blendSource, QRect(QPoint(0, 0), lastBlendRect.size()));
 }
 
 // The box of the last draw's size around where the element is now, with a margin on the left

@@ -139,6 +139,9 @@ public:
     // The current width scaled by the size ratio of depth z.
     std::int32_t getTextOutWidthAtZ(long double z) const;
 
+    // The picture the last draw blended from, its text at the top left: the text it keeps for
+    // that height in that colour, or else (and always with fullRedraw) the text bitmap.
+    const QImage& getBlendedText() const { return *blendSource; }
     // The font the last draw (or the constructor's fitting) used.
     const QFont& getCanvasFont() const { return canvasLoaded->font; }
     std::int32_t getFontHeightInPixels() const { return fontHeightInPixels; }
@@ -157,8 +160,9 @@ public:
     // pixels they changed.
     const QRect& getLastBlendRect() const { return lastBlendRect; }
     const QRect& getLastHighlightRect() const { return lastHighlightRect; }
-    // A draw renders only the part of the bitmap it blends; with fullRedraw it clears and
-    // writes the whole bitmap. The canvas comes out the same either way.
+    // A draw renders only the part of the bitmap it blends, or blends the text it keeps for its
+    // height; with fullRedraw it clears and writes the whole bitmap and blends that. The canvas
+    // comes out the same either way.
     void setFullRedraw(bool value) { fullRedraw = value; }
 
     // The canvases drawn on from now are the workspace scaled by `scale`: places, sizes and the
@@ -237,7 +241,12 @@ private:
         // How much of each pixel the text's glyphs cover, at the canvas scale: a colour and a
         // white background make the rendered text of it without drawing a glyph again.
         QImage coverage;
+        // The text rendered of the coverage in `colouredWith` on white: the pixels the text
+        // bitmap's text area would get, which a draw in that colour blends as they are.
+        QImage coloured;
+        TColor colouredWith = clBlack;
     };
+    const QImage* colouredAtCurrentHeight();
     const QImage& coverageAtCurrentHeight(const QSize& area);
     void drawCoverage(QImage& coverage, const QSize& area, TTextAtHeight& atHeight) const;
     void forgetCoverage();
@@ -249,6 +258,10 @@ private:
     // The bytes of coverage kept, and where a height past the budget has its coverage drawn.
     mutable std::size_t coverageBytes = 0;
     QImage scratchCoverage;
+    // The bytes of coloured text kept; a height past the budget renders the text bitmap.
+    mutable std::size_t colouredBytes = 0;
+    // What the last draw blended from: the text kept for its height, or the text bitmap.
+    mutable const QImage* blendSource = &textBitmap;
 };
 
 } // namespace brindle
