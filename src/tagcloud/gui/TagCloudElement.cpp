@@ -43,8 +43,8 @@ constexpr CVX_Vec3D kTowardViewer{0.0L, 0.0L, -1.0L};
 // The text coverage an element keeps, in bytes: all its heights on a display of four times the
 // main window's, and at most 25 MB for a cloud of 50 tags.
 constexpr std::size_t kCoverageBudget = 512 * 1024;
-// The coloured text an element keeps, in bytes (four a pixel): all its heights on a display of
-// about twice the main window's.
+// The coloured text an element keeps, in bytes (four a pixel): all its heights at the main
+// window's display size (about 320 KB for a long tag), at most 25 MB for a cloud of 50 tags.
 constexpr std::size_t kColouredBudget = 512 * 1024;
 
 std::int32_t cellHeightAtPixelSize(QFont font, int pixelSize)
