@@ -519,9 +519,9 @@ const QImage* TTagCloudElement_text::colouredAtCurrentHeight()
     return &atHeight.coloured;
 }
 
-// Its glyphs are drawn once per height, as coverage, which is then coloured. Past its budget an element keeps
-// no more: on a display many times the main window's size it draws the glyphs of its further
-// heights each time.
+// The glyphs of a height are drawn once, as coverage, of which its text is coloured. Past its
+// budget an element keeps no more: on a display many times the main window's size it draws the
+// glyphs of its further heights each time.
 const QImage& TTagCloudElement_text::coverageAtCurrentHeight(const QSize& area)
 {
     TTextAtHeight& atHeight = textAtCurrentHeight();
