@@ -75,7 +75,7 @@ TfrmMainSorrel::TfrmMainSorrel(QWidget* parent)
 {
     buildLayout();
     connectHandlers();
-    m_settingsAtStartUp = {frameGeometry(), delimiterText(), pagViews->currentIndex()};
+    m_settingsAsLastStored = {frameGeometry(), delimiterText(), pagViews->currentIndex()};
 }
 
 TfrmMainSorrel::~TfrmMainSorrel()
@@ -120,8 +120,8 @@ void TfrmMainSorrel::WMAppStartup()
     frameTagCloudViewer1->setIsFakeCursorShowing(false);
     showHints();
     loadSettingsIntoControls();
-    m_settingsAtStartUp.delimiter = delimiterText();
-    m_settingsAtStartUp.tabIndex = pagViews->currentIndex();
+    m_settingsAsLastStored.delimiter = delimiterText();
+    m_settingsAsLastStored.tabIndex = pagViews->currentIndex();
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + toQString(getEXEVersionInfoAsString("")));
 }
 
@@ -180,7 +180,7 @@ void TfrmMainSorrel::restoreFormPlacement()
     const QRect frame = stored
         ? placeOnVisibleScreen({placement.left, placement.top, placement.width, placement.height}, areas)
         : placeWholeOnScreen(frameGeometry(), areas);
-    m_settingsAtStartUp.frame = frame;
+    m_settingsAsLastStored.frame = frame;
     if (frame == frameGeometry())
         return;
     placeFrame(frame);
@@ -202,7 +202,7 @@ bool TfrmMainSorrel::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         if (windowHandle()->frameMargins() != m_placedWithMargins)
-            placeFrame(m_settingsAtStartUp.frame);
+            placeFrame(m_settingsAsLastStored.frame);
     }
     return TWindowMessageTarget<QWidget>::eventFilter(watched, event);
 }
@@ -223,15 +223,15 @@ void TfrmMainSorrel::saveChangedSettings()
     TIniFile iniFile(IniFileName(""));
     const TFormPlacement placement = currentFormPlacement();
     const QRect frame(placement.left, placement.top, placement.width, placement.height);
-    if (frame != m_settingsAtStartUp.frame || !isIniVarStored(kMainFormSection, "Top"))
+    if (frame != m_settingsAsLastStored.frame || !isIniVarStored(kMainFormSection, "Top"))
         SaveFormPosToIniFile(kMainFormSection, placement, iniFile);
     displayStatusMessage("", clBlack);
     const std::string delimiter = delimiterText();
-    if (delimiter != m_settingsAtStartUp.delimiter
+    if (delimiter != m_settingsAsLastStored.delimiter
         || !isIniVarStored(kMiscSection, std::string(kNestedTagsDelimiterControlName)))
         saveNestedTagsDelimiter(delimiter);
     const int tabIndex = pagViews->currentIndex();
-    if (tabIndex != m_settingsAtStartUp.tabIndex || !isIniVarStored(kMiscSection, std::string(kViewsTabControlName)))
+    if (tabIndex != m_settingsAsLastStored.tabIndex || !isIniVarStored(kMiscSection, std::string(kViewsTabControlName)))
         saveLastActiveTabIndex(tabIndex);
 }
 

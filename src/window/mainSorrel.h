@@ -92,8 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What closing saves, as it stood once start-up had loaded it.
-    struct TSettingsAtStartUp
+    // What closing saves, as this window last read it from the settings or wrote it there.
+    struct TSettingsAsLastStored
     {
         QRect frame;
         std::string delimiter;
@@ -165,13 +165,42 @@ private:
 
     bool isStartedUp = false;
     bool isShutDown = false;
-    // Closing saves only what changed since start-up (or was never stored): a value this window
-    // never loaded, or left as it found it, may hold another window's newer choice.
-    TSettingsAtStartUp m_settingsAtStartUp;
+    // Closing saves only what the user changed since this window last loaded or stored it (or
+    // what was never stored): a value this window never loaded, or left as it found it, may hold
+    // another window's newer choice.
+    TSettingsAsLastStored m_settingsAsLastStored;
     // The window manager's frame as it was known when the restored place was applied.
     QMargins m_placedWithMargins;
     std::unique_ptr<TEvernoteWindowsAPI> m_evernoteApi;
-    TStoredSearchSettings m_searchSettings;
+    // The settings a search run writes; a delimiter it stores becomes the one closing compares
+    // with, so that setting the delimiter back before closing is saved too.
+    class TWindowSearchSettings final : public ISearchSettings
+    {
+    public:
+        explicit TWindowSearchSettings(std::string& storedDelimiter)
+            : m_storedDelimiter(storedDelimiter)
+        {
+        }
+        void saveQueryTag(std::string_view controlName, std::string_view text) override
+        {
+            m_stored.saveQueryTag(controlName, text);
+        }
+        void saveNestedTagsDelimiter(std::string_view text) override
+        {
+            m_stored.saveNestedTagsDelimiter(text);
+            m_storedDelimiter = text;
+        }
+        void saveLoginDetails(const std::string& userName, const std::string& password) override
+        {
+            m_stored.saveLoginDetails(userName, password);
+        }
+        std::string scoreReportPath() override { return m_stored.scoreReportPath(); }
+
+    private:
+        TStoredSearchSettings m_stored;
+        std::string& m_storedDelimiter;
+    };
+    TWindowSearchSettings m_searchSettings{m_settingsAsLastStored.delimiter};
     TSearchRun m_searchRun;
     TRankedListModel* m_listModel = nullptr;
     // The status bar's one panel.
