@@ -15,6 +15,7 @@
 #include "cli/CommandLineInterface.h"
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
+#include "common/OutputBuffer.h"
 
 namespace {
 
@@ -60,5 +61,8 @@ int main(int argc, char** argv)
             return brindle::kExitRuntimeError;
         }
     }
-    return brindle::runCommandLine(argc, argv, std::cout, std::cerr);
+    // Standard output through a buffer that remembers why a write failed, for the last check.
+    brindle::TFileDescriptorBuffer output(1);
+    std::ostream out(&output);
+    return brindle::runCommandLine(argc, argv, out, std::cerr);
 }

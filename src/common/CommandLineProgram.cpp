@@ -2,9 +2,11 @@
 #include "common/CommandLineProgram.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include "common/ArgumentParser.h"
+#include "common/SystemError.h"
 #include "common/Version.h"
 
 namespace brindle {
@@ -48,10 +50,8 @@ int dispatch(const TCommandLineProgram& program, int argc, const char* const* ar
     return command->run(arguments);
 }
 
-} // namespace
-
-int runCommandLineProgram(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
-                          std::ostream& err)
+int runCatchingErrors(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
+                      std::ostream& err)
 {
     try {
         return dispatch(program, argc, argv, out);
@@ -65,6 +65,27 @@ int runCommandLineProgram(const TCommandLineProgram& program, int argc, const ch
         err << program.name << ": " << error.what() << '\n';
         return kExitRuntimeError;
     }
+}
+
+// Output lost to a full disk or a closed pipe is a failure, not a success. The stream keeps any
+// earlier write error; its buffer's last sync says why, where it can (TFileDescriptorBuffer).
+int withOutputChecked(const TCommandLineProgram& program, std::ostream& out, std::ostream& err, int exitCode)
+{
+    errno = 0;
+    const bool synced = out.rdbuf() == nullptr || out.rdbuf()->pubsync() == 0;
+    const int errnum = synced ? 0 : errno;
+    if (out && synced)
+        return exitCode;
+    err << program.name << ": write error" << (errnum != 0 ? ": " + systemErrorText(errnum) : std::string()) << '\n';
+    return exitCode == kExitSuccess ? kExitRuntimeError : exitCode;
+}
+
+} // namespace
+
+int runCommandLineProgram(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
+                          std::ostream& err)
+{
+    return withOutputChecked(program, out, err, runCatchingErrors(program, argc, argv, out, err));
 }
 
 } // namespace brindle

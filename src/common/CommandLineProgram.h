@@ -43,6 +43,8 @@ struct TCommandLineProgram
 // "--version" and "-V" the version, and "--help" among a command's options (before "--") that
 // command's usage. Every error ends here, as one line on err and an exit code: a usage
 // error with a pointer to --help, missing input alone, any other error after the program's name.
+// Output that could not be written (a full disk, a closed pipe) ends as "<name>: write error:
+// <reason>" on err and exit code 1, as the coreutils report it.
 int runCommandLineProgram(const TCommandLineProgram& program, int argc, const char* const* argv, std::ostream& out,
                           std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "common/CommandLine.h"
+#include "common/OutputBuffer.h"
 #include "common/gui/QtBridge.h"
 #include "localclient/program/NotesCommandLine.h"
 #include "localclient/program/gui/NoteListWindow.h"
@@ -40,5 +41,8 @@ int main(int argc, char** argv)
         noteList.show();
         return QApplication::exec();
     };
-    return brindle::runNotesCommandLine(argc, argv, std::cout, std::cerr, hasDisplay ? window : nullptr);
+    // Standard output through a buffer that remembers why a write failed, for the last check.
+    brindle::TFileDescriptorBuffer output(1);
+    std::ostream out(&output);
+    return brindle::runNotesCommandLine(argc, argv, out, std::cerr, hasDisplay ? window : nullptr);
 }
