@@ -99,6 +99,12 @@ std::string commandUsage(const char* usage)
     return std::string("Usage:\n") + usage;
 }
 
+void requireShortSearchTerms(const TDynamicStringArray& terms)
+{
+    if (const std::string tooLong = tooLongSearchTermText(terms); !tooLong.empty())
+        throw MissingInput(tooLong);
+}
+
 TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
 {
     if (positionals.size() > kMaxSearchTerms)
@@ -111,6 +117,7 @@ TDynamicStringArray searchTermsFrom(const std::vector<std::string>& positionals)
     }
     if (terms.empty())
         throw MissingInput("Please enter at least one tag to search for.");
+    requireShortSearchTerms(terms);
     return terms;
 }
 
@@ -215,6 +222,7 @@ int runScore(const std::vector<std::string>& args, std::ostream& out)
     const ParsedArguments parsed = parseArguments(args, {}, {"--no-decay", "--whole-texts"});
     if (parsed.positionals.size() != 2)
         throw UsageError("score needs a TERM and a TEXT");
+    requireShortSearchTerms({parsed.positionals[0]});
     TSoftScoreRedux scorer;
     scorer.bDecayColumnWeights = !parsed.has("--no-decay");
     scorer.bCompareWordByWord = !parsed.has("--whole-texts");

@@ -114,6 +114,20 @@ void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText)
         searchTerms.push_back(std::move(term));
 }
 
+std::string tooLongSearchTermText(const TDynamicStringArray& searchTerms)
+{
+    for (const std::string& term : searchTerms) {
+        // UTF-8 continuation bytes are not characters of their own.
+        const auto characters = static_cast<std::size_t>(std::count_if(
+            term.begin(), term.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+        if (characters > kMaxSearchTermCharacters)
+            return "A search term is " + std::to_string(characters)
+                + " characters long; a search term may hold at most " + std::to_string(kMaxSearchTermCharacters)
+                + " characters. Please shorten it.";
+    }
+    return {};
+}
+
 std::string selectedTagStatusText(std::string_view tag)
 {
     std::string text = "Currently selected tag: ";
@@ -151,6 +165,10 @@ void TSearchRun::cmdSearchClick(const TSearchRequest& request)
         addSrcTag(searchTerms, &text);
     if (searchTerms.empty()) {
         m_view.showMessageBox("Please enter at least one tag to search for.", "Missing search query");
+        return;
+    }
+    if (const std::string tooLong = tooLongSearchTermText(searchTerms); !tooLong.empty()) {
+        m_view.showMessageBox(tooLong, "Search term too long");
         return;
     }
     for (std::size_t i = 0; i < request.sourceTags.size(); ++i)

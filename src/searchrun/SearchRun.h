@@ -86,6 +86,14 @@ public:
 // for a missing edit and raises "(addSrcTag) The source edit control is unassigned.".
 void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText);
 
+// The longest search term, in characters. A term is scored against itself for the percentages,
+// at a cost that grows with the square of its length; terms come from one-line edits, and no tag
+// name calls for a longer one.
+inline constexpr std::size_t kMaxSearchTermCharacters = 1000;
+
+// What the user reads when a term is longer than that: empty when no term is.
+std::string tooLongSearchTermText(const TDynamicStringArray& searchTerms);
+
 // A ranked list row's caption: the percentage as a decimal integer, written into the buffer.
 std::string_view rankedRowCaption(std::int32_t pctMaxScore, std::array<char, 12>& buffer);
 

@@ -25,6 +25,7 @@
 #include "common/AppFolders.h"
 #include "common/FileIO.h"
 #include "scoring/SoftScoreRedux.h"
+#include "searchrun/SearchRun.h"
 
 namespace brindle {
 namespace {
@@ -202,8 +203,16 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
         int exitCode;
         std::string errContains;
     };
+    const std::string longest(kMaxSearchTermCharacters, 'x');
+    // Multi-byte characters count once: 1,000 of them are a term of 2,000 bytes that is allowed.
+    std::string longestAccented;
+    for (std::size_t i = 0; i < kMaxSearchTermCharacters; ++i)
+        longestAccented += "\xC3\xA9";
     const Case cases[] = {
         {{"search", "--tags-file", tags, "  ", ""}, 2, "Please enter at least one tag to search for.\n"},
+        {{"search", "--tags-file", tags, "robot", longest + "y"}, 2, "A search term is 1001 characters long;"},
+        {{"search", "--tags-file", tags, longestAccented + "\xC3\xA9"}, 2, "at most 1000 characters"},
+        {{"score", longest + "y", "robot"}, 2, "A search term is 1001 characters long;"},
         {{"search", "--tags-file", tags}, 2, "Please enter at least one tag to search for.\n"},
         {{"search", "--tags-file", tags, "a", "b", "c", "d"}, 2, "at most three search terms"},
         {{"search"}, 2, "Please enter at least one tag to search for.\n"}, // before App Paths are looked up
@@ -255,6 +264,17 @@ TEST(TerminalProgress, DrawsABarOnATerminalAndNothingElsewhere)
         progress.displayProgress(100, 201);
     }
     EXPECT_EQ(pipe.str(), "");
+}
+
+TEST_F(CommandLineTest, TheLongestSearchTermIsScored)
+{
+    std::string longestAccented;
+    for (std::size_t i = 0; i < kMaxSearchTermCharacters; ++i)
+        longestAccented += "\xC3\xA9";
+    for (const std::string& term : {std::string(kMaxSearchTermCharacters, 'x'), longestAccented}) {
+        const RunResult r = run({"search", "--tags-file", writeTags("robot\n"), term});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
 }
 
 TEST(CommandLine, ScoreExplainsOnePair)

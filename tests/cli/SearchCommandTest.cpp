@@ -76,6 +76,13 @@ TEST_F(SearchCommandTest, MessageBoxesAndLoginFailures)
     EXPECT_EQ(noTerms.err, "Please enter at least one tag to search for.\n");
     EXPECT_FALSE(fs::exists(IniFileName(""))) << "nothing is saved before the input checks pass";
 
+    const TCliRun tooLong = run({"search", "--user", "demo", "--password-stdin", std::string(1001, 'x')}, "demo pw\n");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.err,
+              "A search term is 1001 characters long; a search term may hold at most 1000 characters. Please shorten "
+              "it.\n");
+    EXPECT_FALSE(fs::exists(IniFileName(""))) << "nothing is saved before the input checks pass";
+
     const TCliRun refused = run({"search", "--user", "demo", "--password-stdin", "robotics"}, "wrong\n");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "brindle: Invalid password\n");
