@@ -31,8 +31,9 @@ Commands:
   import NAME FILE...
       Imports ENEX files into the account, each as the notebook named after
       the file; importing a file again replaces that notebook's notes. Two
-      files of one name are refused. Tags holding control characters are
-      left off their notes and named.
+      files of one name are refused. All files are imported, or none: a file
+      that cannot be read stores nothing. Tags holding control characters
+      are left off their notes and named.
   tags NAME        Lists the account's tags, in the order first seen.
   notebooks NAME   Lists the account's notebooks.
   register
@@ -93,29 +94,31 @@ void printTagsLeftOff(const std::vector<std::string>& tags, std::ostream& out)
     out << ".\n";
 }
 
+// All the files in one transaction, as the window imports them: a file refused stores nothing of
+// the others either.
 int importFiles(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const ParsedArguments parsed = parseArguments(args, {}, {});
     if (parsed.positionals.size() < 2)
         throw UsageError("import needs an account NAME and at least one FILE");
-    checkNotebooksDiffer({parsed.positionals.begin() + 1, parsed.positionals.end()}, "import");
+    const std::vector<std::string> files(parsed.positionals.begin() + 1, parsed.positionals.end());
+    checkNotebooksDiffer(files, "import");
     TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
-    const std::string& account = parsed.positionals.front();
     const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-    for (std::size_t i = 1; i < parsed.positionals.size(); ++i) {
-        const std::string& file = parsed.positionals[i];
-        int shownPercent = -1;
-        const auto progress = [&](std::uint64_t done, std::uint64_t total) {
-            const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-            if (showProgress && percent != shownPercent)
-                err << "\rImporting " << file << ": " << (shownPercent = percent) << " %" << std::flush;
-        };
-        const TImportSummary summary = store.importEnex(account, file, progress);
-        if (showProgress)
-            err << "\r\033[K" << std::flush;
-        out << "Imported " << summary.notes << " notes from \"" << file << "\" into the notebook \"" << summary.notebook
-            << "\" (" << summary.newTags << " new tags).\n";
-        printTagsLeftOff(summary.tagsLeftOff, out);
+    const std::string what = files.size() == 1 ? files.front() : std::to_string(files.size()) + " files";
+    int shownPercent = -1;
+    const auto progress = [&](std::uint64_t done, std::uint64_t total) {
+        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        if (showProgress && percent != shownPercent)
+            err << "\rImporting " << what << ": " << (shownPercent = percent) << " %" << std::flush;
+    };
+    const std::vector<TImportSummary> summaries = store.importEnexFiles(parsed.positionals.front(), files, progress);
+    if (showProgress)
+        err << "\r\033[K" << std::flush;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        out << "Imported " << summaries[i].notes << " notes from \"" << files[i] << "\" into the notebook \""
+            << summaries[i].notebook << "\" (" << summaries[i].newTags << " new tags).\n";
+        printTagsLeftOff(summaries[i].tagsLeftOff, out);
     }
     return kExitSuccess;
 }

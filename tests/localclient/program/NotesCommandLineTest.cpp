@@ -94,6 +94,20 @@ TEST_F(NotesCommandLineTest, FilesThatWouldBecomeOneNotebookAreRefusedBeforeAnyI
     }
 }
 
+TEST_F(NotesCommandLineTest, AFileRefusedMidwayStoresNothingOfTheOthers)
+{
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string good = enexFile("Home.enex", {note("Garden", {"home"})});
+    const std::string broken = m_home.path() + "/Broken.enex";
+    StringToFile(std::string(kEnexHead) + "<note><title>cut off\n", broken);
+
+    const TCommandRun result = run({"import", "ada", good, broken});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("\"" + broken + "\", line "), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(run({"notebooks", "ada"}).out, "");
+}
+
 TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
 {
     run({"add-account", "ada", "--password-stdin"}, "pw\n");
