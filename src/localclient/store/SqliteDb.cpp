@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "localclient/store/SqliteDb.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <sqlite3.h>
 
@@ -68,7 +69,17 @@ void TSqliteDb::raise(int rc) const
                             file + "the notes store is in use by another program (it stayed locked for "
                                 + std::to_string(m_busyTimeout.count())
                                 + " ms); try again when that program has finished.");
-    throw EBrindleError(m_routine, file + sqlite3_errmsg(m_db));
+    // A full disk shows in SQLite as "database or disk is full", or, where the shared-memory file
+    // of the write-ahead log cannot grow (even for reading), as "disk I/O error". The system's
+    // error is kept only for input and output errors: after others it may be stale.
+    const int primary = rc & 0xff;
+    const int errnum = primary == SQLITE_IOERR || primary == SQLITE_FULL ? sqlite3_system_errno(m_db) : 0;
+    if (primary == SQLITE_FULL || errnum == ENOSPC || errnum == EDQUOT)
+        throw EBrindleError(m_routine,
+                            file + "the disk is full (" + systemErrorText(errnum != 0 ? errnum : ENOSPC)
+                                + "); make room on it and try again.");
+    throw EBrindleError(
+        m_routine, file + sqlite3_errmsg(m_db) + (errnum != 0 ? " (" + systemErrorText(errnum) + ")" : std::string()));
 }
 
 TSqliteStatement::TSqliteStatement(const TSqliteDb& db, std::string_view sql)
