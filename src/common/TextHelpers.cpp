@@ -62,6 +62,47 @@ std::string Trim(std::string_view text)
     return std::string(TrimView(text));
 }
 
+namespace {
+
+bool isUnicodeSpace(char32_t c)
+{
+    return c <= 32 || c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028
+        || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// The length of the UTF-8 character that ends at `end`, or 0 when the bytes before it are not one.
+std::size_t lengthOfCharacterBefore(std::string_view text, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xc0) == 0x80)
+        --start;
+    if (start == 0)
+        return 0;
+    --start;
+    return decodeUtf8At(text, start).length == end - start ? end - start : 0;
+}
+
+} // namespace
+
+std::string_view trimUnicodeSpaces(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const TUtf8CodePoint cp = decodeUtf8At(text, begin);
+        if (!isUnicodeSpace(cp.value))
+            break;
+        begin += cp.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t length = lengthOfCharacterBefore(text, end);
+        if (length == 0 || !isUnicodeSpace(decodeUtf8At(text, end - length).value))
+            break;
+        end -= length;
+    }
+    return text.substr(begin, end - begin);
+}
+
 void SplitViews(std::string_view text, char separator, bool keepEmpty, std::vector<std::string_view>& pieces)
 {
     pieces.clear();
@@ -120,18 +161,6 @@ bool localeEquals(std::string_view a, std::string_view b, bool caseSensitive)
         j += y.length;
     }
     return i == a.size() && j == b.size();
-}
-
-std::string caseFoldKey(std::string_view text)
-{
-    std::string key;
-    key.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const TUtf8CodePoint cp = decodeUtf8At(text, at);
-        appendUtf8(key, foldCase(cp.value));
-        at += cp.length;
-    }
-    return key;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive)

@@ -65,6 +65,11 @@ constexpr std::string_view TrimView(std::string_view text)
 
 std::string Trim(std::string_view text);
 
+// Drops what TrimView drops and also the characters Unicode counts as white space (the no-break,
+// ideographic and other wide spaces, U+0085, U+2028 and U+2029) at either end. For names from
+// outside, where such a space is as invisible as a blank.
+std::string_view trimUnicodeSpaces(std::string_view text);
+
 // The one cutting rule behind Split: while the rest is not empty, the piece runs up to the
 // first separator (or the end) and the rest continues after it. So a trailing separator adds
 // no empty piece and an empty text gives none. Pieces are trimmed views into `text`; with
@@ -102,11 +107,6 @@ std::size_t asciiFindIgnoreCase(std::string_view text, std::string_view pattern)
 
 // Locale comparison for equality (see the top of this file).
 bool localeEquals(std::string_view a, std::string_view b, bool caseSensitive);
-
-// A key under which texts that the locale comparison finds equal without case are equal byte
-// for byte: every code point folded, invalid bytes kept as they are. For lookups and unique
-// indexes (a store keeps it beside the text it was made from); never shown.
-std::string caseFoldKey(std::string_view text);
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive);
 bool EndsWith(std::string_view text, std::string_view suffix, bool caseSensitive);

@@ -115,6 +115,35 @@ std::string precomposedUtf8(std::string_view text)
     return precomposed(std::string(text), "precomposedUtf8");
 }
 
+std::string caseFoldedUtf8(std::string_view text)
+{
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const TUtf8CodePoint cp = decodeUtf8At(text, at);
+        at += cp.length;
+        if (cp.value < 0x80) {
+            const auto c = static_cast<char>(cp.value);
+            folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            continue;
+        }
+        if (cp.value >= kInvalidByteBase) {
+            appendUtf8(folded, cp.value);
+            continue;
+        }
+        // The longest full folding is three code points.
+        utf8proc_int32_t mapped[4];
+        int boundary = 0;
+        const utf8proc_ssize_t count
+            = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp.value), mapped, 4, UTF8PROC_CASEFOLD, &boundary);
+        if (count < 0 || count > 4)
+            throw EBrindleError("caseFoldedUtf8", count < 0 ? utf8proc_errmsg(count) : "A folding is too long.");
+        for (utf8proc_ssize_t i = 0; i < count; ++i)
+            appendUtf8(folded, static_cast<char32_t>(mapped[i]));
+    }
+    return folded;
+}
+
 std::u16string StringToWideString(std::string_view text, unsigned int codePage)
 {
     checkCodePage("StringToWideString", codePage);

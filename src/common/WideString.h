@@ -25,6 +25,11 @@ std::string utf16ToUtf8AsTyped(std::u16string_view text);
 // become "é". Text that is not valid UTF-8 comes back unchanged.
 std::string precomposedUtf8(std::string_view text);
 
+// The text under full Unicode case folding (CaseFolding.txt's common and full mappings, as
+// utf8proc has them), so that "Straße" and "STRASSE" fold alike; bytes that are not UTF-8 are
+// kept as they are. For keys that texts are found under, never shown.
+std::string caseFoldedUtf8(std::string_view text);
+
 // UTF-8 to UTF-16, for texts handed to the notes client's automation object. A byte that is not
 // part of valid UTF-8 becomes U+FFFD. The same code pages as above.
 std::u16string StringToWideString(std::string_view text, unsigned int codePage);

@@ -284,6 +284,25 @@ TEST_F(MainWindowTest, ClosingKeepsWhatAnotherWindowSavedMeanwhile)
     EXPECT_EQ(quickLoadIniVar_integer(kMainFormSection, "Width", 0), 800);
 }
 
+// A search stores the delimiter; setting the one before back and closing stores that again, and
+// the next start shows it.
+TEST_F(MainWindowTest, ADelimiterSetBackAfterASearchIsSavedAtClosing)
+{
+    importTags(demoTags());
+    saveNestedTagsDelimiter("-");
+    TfrmMainSorrel& window = startWindow();
+    QLineEdit* const delimiter = control<QLineEdit>(window, "txtNestedTagsDelimiter");
+    delimiter->setText(QStringLiteral("/"));
+    search({"robotics"});
+    ASSERT_EQ(loadNestedTagsDelimiter(), "/");
+    delimiter->setText(QStringLiteral("-"));
+
+    window.close();
+    EXPECT_EQ(loadNestedTagsDelimiter(), "-");
+    m_window.reset();
+    EXPECT_EQ(control<QLineEdit>(startWindow(), "txtNestedTagsDelimiter")->text(), "-");
+}
+
 TEST_F(MainWindowTest, WithoutTheNotesClientTheProgramSaysSoAndEndsWithCodeZero)
 {
     std::filesystem::remove(m_home.path() + "/CorvanexInc/AppPaths.ini");
@@ -584,7 +603,13 @@ TEST_F(MainWindowTest, BadInputEndsInAClearMessageAndTheWindowGoesOn)
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{"Invalid password"});
     EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
 
-    search({std::string(10000, 'r'), "\x01\x7f\x1b[31m", "robotics"});
+    search({std::string(10000, 'r'), "robotics"});
+    EXPECT_EQ(answeredBoxes(),
+              std::vector<std::string>{"A search term is 10000 characters long; a search term may hold at most 1000 "
+                                       "characters. Please shorten it."});
+    EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+
+    search({std::string(kMaxSearchTermCharacters, 'r'), "\x01\x7f\x1b[31m", "robotics"});
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     EXPECT_THAT(listRows(window), Contains(Pair("100", "robotics")));
 

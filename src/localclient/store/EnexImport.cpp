@@ -46,7 +46,7 @@ public:
     // The name is precomposed already.
     std::int64_t idOf(const std::string& name)
     {
-        std::string key = caseFoldKey(name);
+        std::string key = tagFoldKey(name);
         if (const auto found = m_ids.find(key); found != m_ids.end())
             return found->second;
         const std::int64_t id = findOrInsert(name, key);
@@ -138,43 +138,6 @@ void dropUncarriedTags(TSqliteDb& db, std::int64_t accountId)
         .run();
 }
 
-// Tags imported before names were precomposed may be stored with decomposed accents, which the
-// search program's precomposed names never find: each is renamed to its precomposed form or,
-// when the account has that tag already, merged into it. Only names with a character outside
-// printable ASCII can change.
-void precomposeStoredTags(TSqliteDb& db, std::int64_t accountId)
-{
-    std::vector<std::pair<std::int64_t, std::string>> renames;
-    TSqliteStatement scan(db, "SELECT id, name FROM tags WHERE account_id = ? AND name GLOB '*[^ -~]*'");
-    scan.bind(1, accountId);
-    while (scan.step()) {
-        const std::string name = scan.columnText(1);
-        if (std::string composed = precomposedUtf8(name); composed != name)
-            renames.emplace_back(scan.columnInt(0), std::move(composed));
-    }
-    TSqliteStatement find(db, "SELECT id FROM tags WHERE account_id = ? AND fold_key = ? AND id <> ?");
-    for (const auto& [id, name] : renames) {
-        const std::string key = caseFoldKey(name);
-        const bool merge = find.bind(1, accountId).bind(2, key).bind(3, id).step();
-        const std::int64_t kept = merge ? find.columnInt(0) : 0;
-        find.reset();
-        if (merge) {
-            // Links the kept tag has already stay once; the rest go with the merged tag.
-            TSqliteStatement(db, "UPDATE OR IGNORE note_tags SET tag_id = ? WHERE tag_id = ?")
-                .bind(1, kept)
-                .bind(2, id)
-                .run();
-            TSqliteStatement(db, "DELETE FROM tags WHERE id = ?").bind(1, id).run();
-        } else {
-            TSqliteStatement(db, "UPDATE tags SET name = ?, fold_key = ? WHERE id = ?")
-                .bind(1, name)
-                .bind(2, key)
-                .bind(3, id)
-                .run();
-        }
-    }
-}
-
 } // namespace
 
 std::string notebookNameForFile(const std::string& path)
@@ -183,7 +146,7 @@ std::string notebookNameForFile(const std::string& path)
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() > 5 && EndsWith(name, ".enex", false))
         name.resize(name.size() - 5);
-    return name;
+    return cleanedName(name);
 }
 
 void checkNotebooksDiffer(const std::vector<std::string>& files, std::string_view routine)
@@ -217,7 +180,6 @@ void checkEnexStart(const std::string& path, std::string_view routine)
 TImportSummary importEnexNotes(TSqliteDb& db, std::int64_t accountId, const std::string& notebook,
                                const std::string& path, const TEnexReadOptions& options)
 {
-    precomposeStoredTags(db, accountId);
     const std::int64_t id = notebookId(db, accountId, notebook);
     // Their tag links go with them (ON DELETE CASCADE); tags still carried keep their ids, and
     // with them their order.

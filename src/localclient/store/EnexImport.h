@@ -13,7 +13,8 @@ namespace brindle {
 
 class TSqliteDb;
 
-// The notebook an export file becomes: its file name without folder and ".enex".
+// The notebook an export file becomes: its file name without folder and ".enex", cleaned as
+// cleanedName cleans it.
 std::string notebookNameForFile(const std::string& path);
 
 // Each file becomes the notebook named after it, so two files of one name would end as one

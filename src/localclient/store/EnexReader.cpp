@@ -295,9 +295,9 @@ void TEnexParser::endElement(std::string_view /*name*/)
 void TEnexParser::endField()
 {
     if (m_field == TField::Tag) {
-        trimInPlace(m_tag);
-        if (!m_tag.empty())
-            m_note.tags.push_back(m_tag);
+        // A tag of no-break or ideographic spaces alone would look like no tag at all.
+        if (const std::string_view tag = trimUnicodeSpaces(m_tag); !tag.empty())
+            m_note.tags.emplace_back(tag);
     }
     m_field = TField::None;
     m_target = nullptr;

@@ -103,8 +103,9 @@ private:
         const std::size_t termStart = m_at;
         readField(term);
         term.value = readValue();
+        // As the names were trimmed when they were imported.
         if (term.field == TNoteQueryField::Tag)
-            term.value = Trim(term.value);
+            term.value = std::string(trimUnicodeSpaces(term.value));
         if (term.value.empty())
             raiseBadQuery(m_query,
                           "has an empty term: \"" + std::string(m_query.substr(termStart, m_at - termStart)) + "\".");
@@ -159,7 +160,7 @@ std::optional<std::string> wholeTagOfQuery(std::string_view query)
     if (term.size() <= kOpening.size() || !asciiEqualsIgnoreCase(term.substr(0, kOpening.size()), kOpening)
         || term.back() != '"')
         return std::nullopt;
-    std::string tag = Trim(term.substr(kOpening.size(), term.size() - kOpening.size() - 1));
+    std::string tag(trimUnicodeSpaces(term.substr(kOpening.size(), term.size() - kOpening.size() - 1)));
     if (tag.empty())
         return std::nullopt;
     return tag;

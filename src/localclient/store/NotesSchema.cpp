@@ -2,19 +2,25 @@
 #include "localclient/store/NotesSchema.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/BrindleError.h"
+#include "common/WideString.h"
 #include "localclient/store/SqliteDb.h"
+#include "localclient/store/TagNames.h"
 
 namespace brindle {
 
 namespace {
 
-// Written by the last statement of kCreateTables.
-constexpr std::int64_t kSchemaVersion = 1;
+// Written by the last statement of kCreateTables. Version 1 keyed tags by a simple one-to-one
+// case folding of names that were not always precomposed; version 2 keys them by tagFoldKey.
+constexpr std::int64_t kSchemaVersion = 2;
 
-// Tag names are unique per account without regard to case: fold_key holds caseFoldKey(name)
+// Tag names are unique per account without regard to case: fold_key holds tagFoldKey(name)
 // and carries the unique index, while name keeps the first spelling seen. Tag ids grow in the
 // order tags are first seen, which is the order tagNames() gives.
 constexpr const char* kCreateTables = R"sql(
@@ -55,7 +61,7 @@ CREATE TABLE client_state (
     id INTEGER PRIMARY KEY CHECK (id = 1),
     current_account_id INTEGER REFERENCES accounts(id) ON DELETE SET NULL
 );
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
 
 std::int64_t schemaVersion(const TSqliteDb& db)
@@ -93,6 +99,55 @@ void createSchema(TSqliteDb& db)
     transaction.commit();
 }
 
+// Folds a version 1 tag into the kept tag of the same key: links the kept tag has already stay
+// once, the rest move to it, and the tag goes.
+void mergeTag(TSqliteDb& db, std::int64_t merged, std::int64_t kept)
+{
+    TSqliteStatement(db, "UPDATE OR IGNORE note_tags SET tag_id = ? WHERE tag_id = ?")
+        .bind(1, kept)
+        .bind(2, merged)
+        .run();
+    TSqliteStatement(db, "DELETE FROM tags WHERE id = ?").bind(1, merged).run();
+}
+
+// Gives every tag its precomposed name and its version 2 key. Tags that now share a key are one
+// tag, as an import would have made them: the first one seen (the lowest id) keeps its name and
+// takes the others' notes. The unique index goes while keys change, since a tag's new key may
+// still be another's old one.
+void upgradeTagKeys(TSqliteDb& db)
+{
+    TSqliteTransaction transaction(db);
+    if (schemaVersion(db) != 1)
+        return; // another program upgraded the store meanwhile
+    struct TStoredTag
+    {
+        std::int64_t id;
+        std::int64_t accountId;
+        std::string name;
+    };
+    std::vector<TStoredTag> tags;
+    TSqliteStatement scan(db, "SELECT id, account_id, name FROM tags ORDER BY id");
+    while (scan.step())
+        tags.push_back({scan.columnInt(0), scan.columnInt(1), scan.columnText(2)});
+
+    db.exec("DROP INDEX tags_by_key");
+    std::vector<std::pair<std::int64_t, std::int64_t>> merges;
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> keptByKey;
+    TSqliteStatement update(db, "UPDATE tags SET name = ?, fold_key = ? WHERE id = ?");
+    for (const TStoredTag& tag : tags) {
+        const std::string name = precomposedUtf8(tag.name);
+        const auto [kept, isFirst] = keptByKey.emplace(std::make_pair(tag.accountId, tagFoldKey(name)), tag.id);
+        if (isFirst)
+            update.bind(1, name).bind(2, kept->first.second).bind(3, tag.id).run();
+        else
+            merges.emplace_back(tag.id, kept->second);
+    }
+    for (const auto& [merged, kept] : merges)
+        mergeTag(db, merged, kept);
+    db.exec("CREATE UNIQUE INDEX tags_by_key ON tags(account_id, fold_key); PRAGMA user_version = 2");
+    transaction.commit();
+}
+
 } // namespace
 
 void prepareNotesSchema(TSqliteDb& db)
@@ -111,6 +166,8 @@ void prepareNotesSchema(TSqliteDb& db)
         throw EBrindleError(db.routine(), "\"" + db.path() + "\" was written by a newer version of this program.");
     if (version == 0)
         createSchema(db);
+    else if (version == 1)
+        upgradeTagKeys(db);
 }
 
 } // namespace brindle

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/TextHelpers.h"
+#include "common/Utf8.h"
 #include "common/WideString.h"
 
 namespace brindle {
@@ -72,9 +73,27 @@ std::string visibleTagName(std::string_view name)
     return visible;
 }
 
+std::string cleanedName(std::string_view name)
+{
+    constexpr char32_t kReplacementCharacter = 0xfffd;
+    std::string cleaned;
+    cleaned.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        if (const std::size_t length = controlLength(name, at); length > 0) {
+            cleaned += escapeOf(name.substr(at, length));
+            at += length;
+            continue;
+        }
+        const TUtf8CodePoint cp = decodeUtf8At(name, at);
+        appendUtf8(cleaned, cp.value >= kInvalidByteBase ? kReplacementCharacter : cp.value);
+        at += cp.length;
+    }
+    return precomposedUtf8(cleaned);
+}
+
 std::string tagFoldKey(std::string_view name)
 {
-    return caseFoldKey(precomposedUtf8(name));
+    return caseFoldedUtf8(precomposedUtf8(name));
 }
 
 } // namespace brindle

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <chrono>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "NotesTestSupport.h"
+#include "localclient/store/EnexImport.h"
+#include "localclient/store/SqliteDb.h"
 #include "localclient/store/TagNames.h"
 
 namespace brindle::notestest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Field;
 
 TEST_F(NotesStoreTest, ImportKeepsTitlesDatesContentAndTagsAndSkipsResources)
 {
@@ -61,6 +66,55 @@ TEST_F(NotesStoreTest, TagsAreOnePerNameWithoutRegardToCaseFirstSpellingAndOrder
     // The note that named a tag twice, in two spellings, is found once.
     EXPECT_THAT(titles("tag:caf\xC3\x89"), ElementsAre("a", "c"));
     EXPECT_THAT(titles("tag:ZETA"), ElementsAre("a"));
+}
+
+// One full Unicode case folding decides which names are one tag; a name of Unicode spaces alone
+// is no tag, and such spaces around a name go.
+TEST_F(NotesStoreTest, TagsAreOneUnderFullCaseFoldingAndSpacesAloneAreNoTag)
+{
+    import("One.enex",
+           {TTestNote("a",
+                      {"Stra\xC3\x9F"
+                       "e",
+                       "\xEF\xAC\x81le", "\xC4\xB0stanbul", "\xC2\xA0\xC2\xA0", "\xE3\x80\x80"}),
+            TTestNote("b", {"STRASSE", "FILE", "\xC4\xB1stanbul", "ISTANBUL", "\xC2\xA0garden\xE3\x80\x80"})});
+    EXPECT_THAT(m_store->tagNames("alice"),
+                ElementsAre("Stra\xC3\x9F"
+                            "e",
+                            "\xEF\xAC\x81le", "\xC4\xB0stanbul", "\xC4\xB1stanbul", "ISTANBUL", "garden"));
+    EXPECT_THAT(titles("tag:strasse"), ElementsAre("a", "b"));
+    EXPECT_THAT(titles("tag:\"\xE3\x80\x80"
+                       "file\""),
+                ElementsAre("a", "b"));
+}
+
+// A store of the first version keyed tags by a one-to-one folding, under which "Straße" and
+// "STRASSE" were two tags: opening it re-keys every tag and merges them into the first one seen.
+TEST_F(NotesStoreTest, AStoreOfTheFirstVersionIsReKeyedAndItsNowEqualTagsMerged)
+{
+    import("One.enex",
+           {TTestNote("a",
+                      {"Stra\xC3\x9F"
+                       "e",
+                       "plain"}),
+            TTestNote("b", {"other", "plain"})});
+    m_store.reset();
+    {
+        TSqliteDb db(storePath(), std::chrono::milliseconds(1000), "test");
+        db.exec("UPDATE tags SET fold_key = upper(name) || '#' || id; PRAGMA user_version = 1");
+        db.exec("UPDATE tags SET name = 'STRASSE' WHERE name = 'other'");
+    }
+    m_store = std::make_unique<TNotesStore>(storePath(), TNotesStore::TOpenMode::MustExist);
+    EXPECT_THAT(m_store->tagNames("alice"),
+                ElementsAre("Stra\xC3\x9F"
+                            "e",
+                            "plain"));
+    EXPECT_THAT(titles("tag:STRASSE"), ElementsAre("a", "b"));
+    EXPECT_THAT(titles("tag:plain"), ElementsAre("a", "b"));
+    TSqliteDb db(storePath(), std::chrono::milliseconds(1000), "test");
+    TSqliteStatement version(db, "PRAGMA user_version");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.columnInt(0), 2);
 }
 
 // Tags are kept precomposed (NFC), the form in which the search program and the window name
@@ -137,6 +191,29 @@ TEST(TagNames, ControlCharactersAreFoundAndShownAsEscapes)
     }
     for (const std::string name : {"plain", "Caf\xC3\xA9", "nbsp\xC2\xA0", "\xE2\x80\xAF", "bad\xC2", "bad\xE2\x80"})
         EXPECT_FALSE(holdsControlCharacter(name)) << name;
+}
+
+// A file's name becomes a notebook's name that shows on one line, as UTF-8.
+TEST(TagNames, NotebookNamesFromFileNamesAreCleaned)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/exports/Garden.enex", "Garden"},
+        {"two\nlines.ENEX", "two\\nlines"},
+        {"tab\there\r.enex", "tab\\there\\r"},
+        {"c1\xC2\x85next.enex", "c1\\u0085next"},
+        {"latin1 caf\xE9.enex", "latin1 caf\xEF\xBF\xBD"},
+        {"cut\xE2\x80.enex", "cut\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"Cafe\xCC\x81.enex", "Caf\xC3\xA9"},
+        {"back\\slash.enex", "back\\slash"},
+    };
+    for (const auto& [file, notebook] : cases)
+        EXPECT_EQ(notebookNameForFile(file), notebook) << file;
+}
+
+TEST_F(NotesStoreTest, AFileNamedWithALineEndBecomesANotebookOnOneLine)
+{
+    m_store->importEnex("alice", writeEnex("two\nlines.enex", enexDocument({TTestNote("one", {"fine"})})));
+    EXPECT_THAT(m_store->notebookSummaries("alice"), ElementsAre(Field(&TNotebookSummary::name, "two\\nlines")));
 }
 
 // A store whose notes may hold 4 KiB, so that a test can exceed the limit cheaply.

@@ -133,14 +133,16 @@ TEST_F(NotesStoreTest, DecomposedAccentsInNamesAndPasswordsLogIn)
               "(TNotesStore.addAccount) The account \"" + composedName + "\" exists already.");
 }
 
-// Tags an older store holds with decomposed accents are precomposed at the next import, merged
-// into the precomposed tag where the account has both, and then found by their precomposed name.
-TEST_F(NotesStoreTest, ImportPrecomposesTheTagsOfOlderStores)
+// Tags a store of the first version holds with decomposed accents are precomposed when a program
+// opens it, merged into the tag seen first where the account has both spellings, and then found
+// by their precomposed name.
+TEST_F(NotesStoreTest, OpeningAnOlderStorePrecomposesItsTags)
 {
     import("Old.enex", {TTestNote("one", {"Caf\u00e9", "CAF\u00c9", "Zo\u00eb"}), TTestNote("two", {"Zo\u00eb"})});
     EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("Caf\u00e9", "Zo\u00eb"));
     // What an older version stored: the names and keys (folded to capitals) decomposed, and a
     // second, precomposed spelling of the first tag on note "one" as well.
+    m_store.reset();
     {
         TRawConnection old(storePath());
         old.exec("UPDATE tags SET name = 'Cafe\u0301', fold_key = 'CAFE\u0301' WHERE name = 'Caf\u00e9'");
@@ -148,12 +150,12 @@ TEST_F(NotesStoreTest, ImportPrecomposesTheTagsOfOlderStores)
         old.exec("INSERT INTO tags (account_id, name, fold_key) VALUES (1, 'CAF\u00c9', 'CAF\u00c9')");
         old.exec("INSERT INTO note_tags SELECT n.id, t.id FROM notes n, tags t WHERE n.title = 'one' AND t.name = "
                  "'CAF\u00c9'");
+        old.exec("PRAGMA user_version = 1");
     }
-    EXPECT_THAT(titles("tag:Caf\u00e9"), ElementsAre("one"));
-    EXPECT_THAT(titles("tag:Zo\u00eb"), ElementsAre());
+    m_store = std::make_unique<TNotesStore>(storePath(), TNotesStore::TOpenMode::MustExist);
+    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("Caf\u00e9", "Zo\u00eb"));
 
     EXPECT_EQ(import("New.enex", {TTestNote("three", {"caf\u00e9", "zo\u00eb"})}).newTags, 0);
-    EXPECT_THAT(m_store->tagNames("alice"), ElementsAre("Zo\u00eb", "CAF\u00c9"));
     EXPECT_THAT(titles("tag:Caf\u00e9"), ElementsAre("one", "three"));
     EXPECT_THAT(titles("tag:Zo\u00eb"), ElementsAre("one", "three", "two"));
 }
