@@ -41,10 +41,12 @@ private:
     int m_fd;
 };
 
-[[noreturn]] void raiseUnreadable(const std::string& path, std::string_view kind, std::string_view routine, int errnum)
+[[noreturn]] void raiseFailure(std::string_view action, const std::string& path, std::string_view kind,
+                               std::string_view routine, int errnum)
 {
     throw EBrindleError(routine,
-                        "Cannot read the " + std::string(kind) + " \"" + path + "\": " + systemErrorText(errnum));
+                        "Cannot " + std::string(action) + " the " + std::string(kind) + " \"" + path
+                            + "\": " + systemErrorText(errnum));
 }
 
 std::string withArticle(std::string_view kind)
@@ -68,7 +70,7 @@ void checkTrusted(const std::string& path, std::string_view kind, std::string_vi
     const std::string folder = folderOfFile(path);
     struct stat folderInfo = {};
     if (::stat(folder.c_str(), &folderInfo) != 0)
-        raiseUnreadable(path, kind, routine, errno);
+        raiseFailure("open", path, kind, routine, errno);
     if (info.st_uid != folderInfo.st_uid && info.st_uid != 0)
         throw EBrindleError(routine,
                             quoted + " is not used: it belongs to user " + std::to_string(info.st_uid)
@@ -82,13 +84,13 @@ int openTrustedFile(const std::string& path, std::string_view kind, std::string_
 {
     TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (errno == ENOENT)
             return -1;
-        raiseUnreadable(path, kind, routine, errno);
+        raiseFailure("open", path, kind, routine, errno);
     }
     struct stat info = {};
     if (::fstat(file.fd(), &info) != 0)
-        raiseUnreadable(path, kind, routine, errno);
+        raiseFailure("open", path, kind, routine, errno);
     checkTrusted(path, kind, routine, info);
     return file.release();
 }
@@ -107,7 +109,7 @@ std::optional<std::string> loadTrustedFile(const std::string& path, std::string_
         if (length > 0)
             content.append(buffer, static_cast<std::size_t>(length));
         else if (errno != EINTR)
-            raiseUnreadable(path, kind, routine, errno);
+            raiseFailure("read", path, kind, routine, errno);
     }
 }
 

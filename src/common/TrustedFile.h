@@ -13,7 +13,7 @@ namespace brindle {
 // reads them.
 
 // Opens the file for reading and returns its descriptor (the caller closes it), or -1 when there
-// is no file at the path. Raises an EBrindleError naming `routine` and the path when it cannot
+// is no file at the path (a part of the path that is no folder is an error, named). Raises an EBrindleError naming `routine` and the path when it cannot
 // be opened, when it is a folder, a pipe, a device or a socket (not a `kind`), when its group or
 // everyone may write it, or when it belongs neither to the owner of its folder nor to root; the
 // last two say how to put it right.

@@ -383,7 +383,7 @@ TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
         TNotesStore{locked};
         ::chmod(locked.c_str(), 0);
         EXPECT_EQ(raisedMessage([&] { TNotesStore{locked}; }),
-                  "(TNotesStore) Cannot read the notes store \"" + locked + "\": Permission denied");
+                  "(TNotesStore) Cannot open the notes store \"" + locked + "\": Permission denied");
     }
 }
 
