@@ -3,12 +3,14 @@
 
 #include <SimpleIni.h>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/SystemError.h"
 #include "common/TextHelpers.h"
+#include "common/TrustedFile.h"
 
 namespace brindle {
 
@@ -18,14 +20,14 @@ constexpr std::string_view kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\Current
 constexpr const char* kPathKey = "Path";
 
 // Loads the file as bytes; a missing file is an empty one. SimpleIni's own loader cannot tell
-// a missing file from an unreadable one, so the file is read here.
+// a missing file from an unreadable one, so the file is read here. The file names programs that
+// the window starts, so one that another user may have written is refused (loadTrustedFile).
 bool loadIni(const std::string& file, CSimpleIniA& ini)
 {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored))
+    const std::optional<std::string> text = loadTrustedFile(file, "App Paths file", "TAppPathsIni");
+    if (!text)
         return false;
-    const std::string text = loadStringFromFile(file);
-    if (ini.LoadData(text.data(), text.size()) < 0)
+    if (ini.LoadData(text->data(), text->size()) < 0)
         throw EBrindleError("TAppPathsIni", "\"" + file + "\" is not a readable INI file.");
     return true;
 }
@@ -82,7 +84,11 @@ void TAppPathsIni::registerProgram(const std::string& programName, const std::st
     ini.SetValue(programName.c_str(), kPathKey, path.c_str());
     std::string text;
     ini.Save(text);
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::string folder = folderOfFile(file);
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(folder, failedPart); errnum != 0)
+        throw EBrindleError("TAppPathsIni.registerProgram",
+                            "Cannot create the folder \"" + failedPart + "\": " + systemErrorText(errnum));
     replaceFileOwnerOnly(file, text, "TAppPathsIni.registerProgram");
 }
 

@@ -78,10 +78,89 @@ std::string followLinks(const std::string& path)
     return current;
 }
 
-bool isReplaceable(const std::string& path)
+bool isLink(const std::string& path)
 {
+    std::error_code error;
+    return std::filesystem::is_symlink(path, error);
+}
+
+// What a write does with the file its path leads to: put a new file in its place, or (for a
+// pipe or a device that a user named) write into it.
+struct TWriteTarget
+{
+    std::string file;
+    bool inPlace = false;
+    long long owner = 0; // of the folder holding the path as given
+};
+
+[[noreturn]] void raiseRefusal(std::string_view routine, const std::string& path, const std::string& file,
+                               const std::string& reason)
+{
+    throw EBrindleError(routine,
+                        "Cannot write the file \"" + path
+                            + "\": " + (file == path ? "it " : "it leads to \"" + file + "\", which ") + reason + ".");
+}
+
+std::string userText(long long owner)
+{
+    return "user " + std::to_string(owner);
+}
+
+// A missing file reached through a link would be made where the link points; only in a folder
+// of the user the link's own folder belongs to.
+void checkNewFileFolder(std::string_view routine, const std::string& path, const std::string& file,
+                        const struct stat& folder)
+{
+    const std::string target = folderOfFile(file);
     struct stat info = {};
-    return ::stat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+    if (::stat(target.c_str(), &info) != 0)
+        raiseFileError(routine, "write", file, errno);
+    if (info.st_uid != folder.st_uid)
+        raiseRefusal(routine, path, file,
+                     "would be made in the folder \"" + target + "\" of " + userText(info.st_uid)
+                         + ", while the link's folder belongs to " + userText(folder.st_uid)
+                         + ": no file is made in another user's folder");
+}
+
+// Links are kept for a user's own dotfiles, but run by root over a user's folders a write must
+// not follow the user's link onto a system file: a file is replaced only when it is a regular
+// file of the user the folder holding `path` belongs to. Named directly, without a link, it may
+// also be the writer's own or root's (what root's earlier runs left in the folder). A pipe or a
+// device is written in place when allowed and named directly or through links of a folder
+// only the writer or root could have made them in.
+TWriteTarget findWriteTarget(const std::string& path, std::string_view routine, bool inPlaceAllowed)
+{
+    struct stat folder = {};
+    if (::stat(folderOfFile(path).c_str(), &folder) != 0)
+        raiseFileError(routine, "write", path, errno);
+    const bool linked = isLink(path);
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            raiseFileError(routine, "write", path, errno);
+        std::string file = followLinks(path);
+        if (linked)
+            checkNewFileFolder(routine, path, file, folder);
+        return {std::move(file), false, folder.st_uid};
+    }
+    if (S_ISDIR(info.st_mode))
+        raiseFileError(routine, "write", path, EISDIR);
+    const long long writer = ::geteuid();
+    if (!S_ISREG(info.st_mode)) {
+        if (inPlaceAllowed && (!linked || folder.st_uid == writer || folder.st_uid == 0))
+            return {path, true, folder.st_uid};
+        raiseRefusal(routine, path, path, "is not a regular file (a pipe or a device, say)");
+    }
+    std::string file = followLinks(path);
+    struct stat reached = {};
+    if (::lstat(file.c_str(), &reached) != 0 || reached.st_dev != info.st_dev || reached.st_ino != info.st_ino)
+        raiseRefusal(routine, path, path, "cannot be followed through its links to the file it names");
+    const bool ownersFile = info.st_uid == folder.st_uid;
+    if (!ownersFile && (linked || (info.st_uid != writer && info.st_uid != 0)))
+        raiseRefusal(routine, path, file,
+                     "belongs to " + userText(info.st_uid) + ", and the folder \"" + folderOfFile(path) + "\" to "
+                         + userText(folder.st_uid) + ": no file of another user is replaced");
+    return {std::move(file), false, folder.st_uid};
 }
 
 // Creates a new, empty temporary beside `path`, mode 0600 as mkstemp makes it, and returns its
@@ -90,6 +169,39 @@ int createTemporary(const std::string& path, std::string& temporary)
 {
     temporary = path + std::string(kTemporaryInfix) + "XXXXXX";
     return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+// Run by root over a user's folders, a new file goes to the user the folder belongs to, so that
+// the user's files stay the user's and their links keep leading to files a write may replace.
+// Returns 0 or the errno.
+int giveToFolderOwner(int fd, long long owner)
+{
+#ifdef _WIN32
+    (void)fd;
+    (void)owner;
+#else
+    if (::geteuid() == 0 && owner > 0 && ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(-1)) != 0)
+        return errno;
+#endif
+    return 0;
+}
+
+// writeOwnerOnlyTemporary, the new file given to `owner` as above.
+int writeTemporaryFor(const std::string& path, std::string_view text, long long owner, std::string& temporary)
+{
+    const int fd = createTemporary(path, temporary);
+    if (fd < 0)
+        return errno;
+    int errnum = giveToFolderOwner(fd, owner);
+    if (errnum == 0)
+        errnum = writeFully(fd, text);
+    if (errnum == 0 && ::fsync(fd) != 0)
+        errnum = errno;
+    if (::close(fd) != 0 && errnum == 0)
+        errnum = errno;
+    if (errnum != 0)
+        ::unlink(temporary.c_str());
+    return errnum;
 }
 
 bool isTemporaryName(std::string_view name, std::string_view prefix)
@@ -120,7 +232,31 @@ bool isDriveOnly(const std::string& part)
 #endif
 }
 
+// Makes one folder, 0700; one that exists is left as it is. mkdir's mode passes through the
+// umask, which may take the owner's own rights away too, so a new folder is set to 0700
+// outright. Returns 0 or the errno (ENOTDIR when something other than a folder has the name).
+int makeOwnerOnlyFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+#ifndef _WIN32
+        ::chmod(folder.c_str(), 0700);
+#endif
+        return 0;
+    }
+    const int errnum = errno;
+    struct stat info = {};
+    if (errnum != EEXIST || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return errnum == EEXIST ? ENOTDIR : errnum;
+    return 0;
+}
+
 } // namespace
+
+std::string folderOfFile(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
 
 void StringToFile(std::string_view text, const std::string& path)
 {
@@ -193,25 +329,16 @@ int writeFully(int fd, std::string_view text)
 
 int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary)
 {
-    const int fd = createTemporary(path, temporary);
-    if (fd < 0)
-        return errno;
-    int errnum = writeFully(fd, text);
-    if (errnum == 0 && ::fsync(fd) != 0)
-        errnum = errno;
-    if (::close(fd) != 0 && errnum == 0)
-        errnum = errno;
-    if (errnum != 0)
-        ::unlink(temporary.c_str());
-    return errnum;
+    return writeTemporaryFor(path, text, 0, temporary);
 }
 
 void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine)
 {
-    const std::string target = followLinks(path);
+    const TWriteTarget found = findWriteTarget(path, routine, false);
+    const std::string& target = found.file;
     removeStaleTemporaries(target);
     std::string temporary;
-    int errnum = writeOwnerOnlyTemporary(target, text, temporary);
+    int errnum = writeTemporaryFor(target, text, found.owner, temporary);
     if (errnum == 0 && renameFile(temporary.c_str(), target.c_str()) != 0) {
         errnum = errno;
         ::unlink(temporary.c_str());
@@ -239,12 +366,10 @@ int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
     const std::string_view separators = platform::kFolderSeparators;
     for (std::size_t at = folder.find_first_of(separators, 1);; at = folder.find_first_of(separators, at + 1)) {
         const std::string part = folder.substr(0, at);
-        if (!part.empty() && !isDriveOnly(part) && ::mkdir(part.c_str(), 0700) != 0) {
-            const int errnum = errno;
-            struct stat info = {};
-            if (errnum != EEXIST || ::stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!part.empty() && !isDriveOnly(part)) {
+            if (const int errnum = makeOwnerOnlyFolder(part); errnum != 0) {
                 failedPart = part;
-                return errnum == EEXIST ? ENOTDIR : errnum;
+                return errnum;
             }
         }
         if (at == std::string::npos)
@@ -253,17 +378,23 @@ int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart)
 }
 
 TFileReplacement::TFileReplacement(const std::string& path, std::string_view routine)
-    : m_target(followLinks(path))
-    , m_routine(routine)
+    : m_routine(routine)
 {
-    if (!isReplaceable(m_target))
+    TWriteTarget target = findWriteTarget(path, routine, true);
+    m_target = std::move(target.file);
+    if (target.inPlace)
         return;
     removeStaleTemporaries(m_target);
     std::string temporary;
     const int fd = createTemporary(m_target, temporary);
     if (fd < 0)
         raiseFileError(m_routine, "create", m_target, errno);
+    const int errnum = giveToFolderOwner(fd, target.owner);
     ::close(fd);
+    if (errnum != 0) {
+        ::unlink(temporary.c_str());
+        raiseFileError(m_routine, "create", m_target, errnum);
+    }
     m_temporary = std::move(temporary);
 }
 

@@ -52,11 +52,15 @@ private:
 // Replaces the file's content in one step: the text goes to a new file beside it, which is
 // flushed to disk and then renamed over the old one, so that a crash or a full disk leaves the
 // old content or the new one, never a mix. A symbolic link is followed and stays: the file it
-// leads to is replaced, in its own folder. The new file is readable and writable by its owner
-// only, whatever the old one allowed, because the files written this way hold logins. Stale
+// leads to is replaced, in its own folder. Only a regular file of the user the folder holding
+// `path` belongs to is replaced through a link, and a missing one is made through a link only
+// in a folder of that user; named directly, the file may also be the writer's or root's. Any
+// other target (another user's file, a folder, a pipe, a loop of links) is refused and left
+// as it was, content and mode. The new file is readable and writable by its owner only,
+// whatever the old one allowed, because the files written this way hold logins. Stale
 // temporaries of earlier writers go first (removeStaleTemporaries). Raises an EBrindleError
-// naming the routine given, the file written and the system's reason; the old file is then as
-// it was and no temporary file is left behind.
+// naming the routine given, the path and the system's reason or the refusal's; the old file is
+// then as it was and no temporary file is left behind.
 void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::string_view routine);
 
 // The new files that replace a file are made beside it as "<file name>.brindle-temporary-"
@@ -82,8 +86,8 @@ int writeFully(int fd, std::string_view text);
 // caller renames or links the file into place and removes it when that fails.
 int writeOwnerOnlyTemporary(const std::string& path, std::string_view text, std::string& temporary);
 
-// Creates the folder and any missing parents with mode 0700; folders that exist are left as they
-// are. Returns 0, or the errno of the failure (ENOTDIR when a part of the path is not a folder)
+// Creates the folder and any missing parents with mode 0700, whatever the umask; folders that
+// exist are left as they are. Returns 0, or the errno of the failure (ENOTDIR when a part of the path is not a folder)
 // with the part of the path that failed in `failedPart`.
 int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart);
 
@@ -92,9 +96,11 @@ int makeFoldersOwnerOnly(const std::string& folder, std::string& failedPart);
 // replaceFileOwnerOnly), and then calls commit(), which renames it over the target; until then
 // the old file is untouched, so a full disk or a failure leaves it whole, and an object
 // destroyed without commit() removes what it wrote. A symbolic link is followed: the file it
-// names is replaced. What is not a regular file (a device such as /dev/null, a pipe) cannot be
-// replaced and is written in place. Failures raise an EBrindleError naming the routine given,
-// the file and the system's reason.
+// names is replaced, under the rules of replaceFileOwnerOnly. What is not a regular file (a
+// device such as /dev/null, a pipe) cannot be replaced and is written in place, when it is
+// named directly or through links in a folder of the writer or of root (`--report /dev/stdout`):
+// a link in another user's folder (the default report's, for root) never leads a write onto a
+// device. Failures raise an EBrindleError naming the routine given, the file and the reason.
 class TFileReplacement
 {
 public:
@@ -113,6 +119,9 @@ private:
     std::string m_temporary; // empty when the target is written in place
     std::thread m_releaseReplaced;
 };
+
+// The folder a file's path names it in ("." for a bare name), as given: links are not followed.
+std::string folderOfFile(const std::string& path);
 
 // The whole content of a stream, read from position 0.
 std::string StreamToString(std::istream& stream);

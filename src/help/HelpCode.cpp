@@ -13,6 +13,7 @@
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
 #include "common/Shell.h"
+#include "common/SystemError.h"
 #include "common/UserMessagePresenter.h"
 #include "common/Version.h"
 
@@ -303,10 +304,10 @@ void setInstructionsFile(IHelpTextBox& textBox, std::string_view folder, const s
                          const TDynamicNameValuePairArray& pairs)
 {
     const std::string path = GetBaseDirectory({}) + std::string(folder) + name;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error)
-        throw EBrindleError("setInstructionsFile", "Cannot create the folder of " + path + ": " + error.message());
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(folderOfFile(path), failedPart); errnum != 0)
+        throw EBrindleError("setInstructionsFile",
+                            "Cannot create the folder of " + path + ": " + systemErrorText(errnum));
     if (!isExistingFile(path))
         StringToFile(kEmptyDocumentText, path);
     loadInstructions(textBox, pairs, name, folder, false);
@@ -342,11 +343,11 @@ void seedHelpDocuments(const std::string& defaultsFolder)
 {
     namespace fs = std::filesystem;
     const fs::path helpFolder = GetBaseDirectory({}) + std::string(kHelpFolder);
-    std::error_code error;
-    fs::create_directories(helpFolder, error);
-    if (error)
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(helpFolder.string(), failedPart); errnum != 0)
         throw EBrindleError("seedHelpDocuments",
-                            "Cannot create the help folder " + helpFolder.string() + ": " + error.message());
+                            "Cannot create the help folder " + helpFolder.string() + ": " + systemErrorText(errnum));
+    std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(defaultsFolder, error)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".rtf")
             continue;

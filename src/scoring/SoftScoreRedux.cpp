@@ -73,9 +73,8 @@ constexpr unsigned kMaxBatchThreads = 4;
 std::string prepareTraceFileName()
 {
     const std::string folder = getAppDataDir_local("score", "") + "log/";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    std::string failedPart;
+    if (makeFoldersOwnerOnly(folder, failedPart) != 0)
         throw EBrindleError("TSoftScoreRedux.create", "Unable to create the following directory: " + folder);
     return folder + "soft-search.log";
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "HostileFiles.h"
 #include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/AppPathsIni.h"
@@ -73,6 +75,75 @@ TEST(AppPathsIni, MissingEntriesAndForeignKeysAreExplained)
     for (const std::string& foreignKey : {std::string("SOFTWARE\\Other\\ENScript.exe"), kKey})
         EXPECT_EQ(raisedMessage([&] { appPaths.readAppPath(foreignKey); }),
                   "(TAppPathsIni.readAppPath) \"" + foreignKey + "\" is not an App Paths key.");
+}
+
+// The App Paths name the programs the window starts: a file that another user may have written
+// is refused, saying how to put it right, and a pipe in its place hangs nothing. A file of root
+// (the system's, or one left by root's runs) is trusted.
+TEST(AppPathsIni, FilesThatOtherUsersMayWriteAreRefused)
+{
+    TempFolder folder;
+    const std::string user = folder.path() + "/user";
+    const std::string file = user + "/AppPaths.ini";
+    const std::string quoted = "\"" + file + "\"";
+    const std::string writable = "(TAppPathsIni) " + quoted
+        + " is not used: users other than its owner may change it "
+          "(chmod go-w "
+        + quoted + " keeps it to its owner).";
+    const auto makeFile = [&](mode_t mode) {
+        StringToFile("[ENScript.exe]\nPath=/opt/enscript\n", file);
+        ::chmod(file.c_str(), mode);
+    };
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> make;
+        std::string error; // empty: the file is read
+    } cases[] = {
+        {"group-writable", false, [&] { makeFile(0620); }, writable},
+        {"world-writable", false, [&] { makeFile(0602); }, writable},
+        {"named pipe", false, [&] { ::mkfifo(file.c_str(), 0600); },
+         "(TAppPathsIni) " + quoted + " is a named pipe, a device or a socket, not an App Paths file."},
+        {"folder", false, [&] { fs::create_directory(file); },
+         "(TAppPathsIni) " + quoted + " is a folder, not an App Paths file."},
+        {"the folder owner's", false, [&] { makeFile(0644); }, ""},
+        {"another user's", true,
+         [&] {
+             makeFile(0600);
+             giveTo(file, kOtherUser);
+         },
+         "(TAppPathsIni) " + quoted + " is not used: it belongs to user 65534, and its folder \"" + user
+             + "\" to user 0. Remove it, or give it to the folder's owner (chown)."},
+        {"root's in a user's folder", true,
+         [&] {
+             makeFile(0644);
+             giveTo(user, kOtherUser);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        if (c.needsRoot && !canGiveFilesAway())
+            continue;
+        fs::remove_all(user);
+        fs::create_directory(user);
+        c.make();
+        const TAppPathsIni appPaths({file});
+        std::string path;
+        EXPECT_EQ(raisedWithoutWaiting([&] { path = appPaths.programPath("ENScript.exe"); }, file), c.error) << c.name;
+        EXPECT_EQ(path, c.error.empty() ? "/opt/enscript" : "") << c.name;
+    }
+}
+
+TEST(AppPathsIni, RegisteringMakesFoldersOwnerOnlyWhateverTheUmask)
+{
+    TempFolder folder;
+    const std::string file = folder.path() + "/config/CorvanexInc/AppPaths.ini";
+    const ScopedUmask open(0);
+    TAppPathsIni({file}).registerProgram("ENScript.exe", "/opt/enscript");
+    EXPECT_EQ(fs::status(folder.path() + "/config").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder.path() + "/config/CorvanexInc").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "HostileFiles.h"
 #include "RaisedMessage.h"
 #include "TempFolder.h"
 #include "common/AppFolders.h"
@@ -290,6 +293,142 @@ TEST(FileIO, ReplacingWritesThroughSymbolicLinks)
         }
         EXPECT_EQ(fileNames(folder.path() + "/config"), std::vector<std::string>{"settings.ini"});
         EXPECT_EQ(fileNames(folder.path() + "/dotfiles/sub"), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+// Everything under a folder as a test sees it: each entry's kind, owner, mode and content (a
+// link's target), so that a refused write can be shown to have changed nothing.
+std::map<std::string, std::string> treeSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        struct stat info = {};
+        ::lstat(path.c_str(), &info);
+        std::string& seen = entries[path];
+        seen = std::to_string(info.st_uid) + " " + std::to_string(info.st_mode) + " ";
+        if (entry.is_symlink())
+            seen += fs::read_symlink(path).string();
+        else if (entry.is_regular_file())
+            seen += loadStringFromFile(path);
+    }
+    return entries;
+}
+
+// Run by root over a user's folders, a write follows the user's links only onto the user's own
+// files: never onto a system file, a folder, a device or a pipe, and never makes a file in a
+// folder of another user. Refused writes leave every file as it was, content and mode.
+TEST(FileIO, WritesThroughLinksReachOnlyTheFolderOwnersFiles)
+{
+    if (!canGiveFilesAway())
+        GTEST_SKIP() << "giving files to another user needs root";
+    TempFolder folder;
+    const std::string home = folder.path() + "/home"; // the user's folder
+    const std::string dotfiles = folder.path() + "/dotfiles"; // also the user's
+    const std::string etc = folder.path() + "/etc"; // the system's
+    for (const std::string& made : {home, dotfiles, etc})
+        fs::create_directory(made);
+    giveTo(home, kOtherUser);
+    giveTo(dotfiles, kOtherUser);
+    StringToFile("system", etc + "/passwd");
+    ::chmod((etc + "/passwd").c_str(), 0644);
+    fs::create_directory(etc + "/folder");
+    ASSERT_EQ(::mkfifo((etc + "/pipe").c_str(), 0600), 0);
+    StringToFile("old", dotfiles + "/own.ini");
+    giveTo(dotfiles + "/own.ini", kOtherUser);
+    StringToFile("third", home + "/third.ini");
+    giveTo(home + "/third.ini", kOtherUser - 1);
+    StringToFile("root's", home + "/roots.ini");
+    fs::create_symlink("loop-b", home + "/loop-a");
+    fs::create_symlink("loop-a", home + "/loop-b");
+
+    const std::string cannot = "(saveThing) Cannot write the file \"" + home;
+    const std::string otherUsers = ": no file of another user is replaced.";
+    const struct
+    {
+        std::string name;
+        std::string linkTo; // empty: the entry is there as made above
+        std::string error; // empty: the write goes through
+        std::string written = {}; // where the text then is
+    } cases[] = {
+        {"system.ini", etc + "/passwd",
+         "/system.ini\": it leads to \"" + etc + "/passwd\", which belongs to user 0, and the folder \"" + home
+             + "\" to user 65534" + otherUsers},
+        {"new-system.ini", etc + "/new",
+         "/new-system.ini\": it leads to \"" + etc + "/new\", which would be made in the folder \"" + etc
+             + "\" of user 0, while the link's folder belongs to user 65534: no file is made in another user's "
+               "folder."},
+        {"folder.ini", etc + "/folder", "/folder.ini\": Is a directory"},
+        {"pipe.ini", etc + "/pipe", "/pipe.ini\": it is not a regular file (a pipe or a device, say)."},
+        {"null.ini", "/dev/null", "/null.ini\": it is not a regular file (a pipe or a device, say)."},
+        {"loop-a", "", "/loop-a\": Too many levels of symbolic links"},
+        {"third.ini", "",
+         "/third.ini\": it belongs to user 65533, and the folder \"" + home + "\" to user 65534" + otherUsers},
+        {"own.ini", "../dotfiles/own.ini", "", dotfiles + "/own.ini"},
+        {"new-own.ini", "../dotfiles/new.ini", "", dotfiles + "/new.ini"},
+        {"roots.ini", "", "", home + "/roots.ini"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = home + "/" + c.name;
+        if (!c.linkTo.empty())
+            fs::create_symlink(c.linkTo, path);
+        for (const auto& writer : kReplacingWriters) {
+            const auto before = treeSnapshot(folder.path());
+            const std::string error = raisedWithoutWaiting([&] { writer.write(path, "text"); }, etc + "/pipe");
+            if (c.error.empty()) {
+                EXPECT_EQ(error, "") << c.name << ", " << writer.name;
+                EXPECT_EQ(loadStringFromFile(c.written), "text") << c.name << ", " << writer.name;
+                struct stat written = {};
+                ::stat(c.written.c_str(), &written);
+                EXPECT_EQ(written.st_uid, kOtherUser) << c.name << ", " << writer.name << ": stays the user's";
+            } else {
+                EXPECT_EQ(error, cannot + c.error) << c.name << ", " << writer.name;
+                EXPECT_EQ(treeSnapshot(folder.path()), before) << c.name << ", " << writer.name;
+            }
+        }
+    }
+}
+
+// A report named directly, or through links in the writer's own folders, may go to a device or
+// a pipe, which is written in place; settings and logins never are.
+TEST(FileIO, OnlyReportsAreWrittenInPlace)
+{
+    TempFolder folder;
+    const std::string link = folder.path() + "/report.txt";
+    fs::create_symlink("/dev/null", link);
+    for (const std::string& path : {std::string("/dev/null"), link}) {
+        TFileReplacement report(path, "saveThing");
+        EXPECT_EQ(report.writePath(), path);
+        StringToFile("text", report.writePath());
+        report.commit();
+        EXPECT_EQ(raisedMessage([&] { replaceFileOwnerOnly(path, "text", "saveThing"); }),
+                  "(saveThing) Cannot write the file \"" + path
+                      + "\": it is not a regular file (a pipe or a device, "
+                        "say).");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Folders of ours are their owner's alone whatever the umask, even one that takes the owner's
+// own rights away; folders that exist keep their mode.
+TEST(FileIO, FoldersAreMadeOwnerOnlyWhateverTheUmask)
+{
+    for (const mode_t mask : {0000u, 0022u, 0777u}) {
+        TempFolder folder;
+        fs::create_directory(folder.path() + "/kept");
+        ::chmod((folder.path() + "/kept").c_str(), 0755);
+        std::string failedPart;
+        {
+            const ScopedUmask umask(mask);
+            ASSERT_EQ(makeFoldersOwnerOnly(folder.path() + "/kept/a/b", failedPart), 0) << failedPart;
+        }
+        const std::pair<std::string, unsigned> expected[]
+            = {{"/kept", 0755u}, {"/kept/a", 0700u}, {"/kept/a/b", 0700u}};
+        for (const auto& [name, mode] : expected) {
+            struct stat info = {};
+            ASSERT_EQ(::stat((folder.path() + name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode) << name << " under umask " << mask;
+        }
     }
 }
 

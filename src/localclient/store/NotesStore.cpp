@@ -8,6 +8,7 @@
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
+#include "common/TrustedFile.h"
 #include "common/WideString.h"
 #include "localclient/store/EnexImport.h"
 #include "localclient/store/NoteSearch.h"
@@ -166,10 +167,10 @@ void TNotesStore::setCurrentAccount(const std::string& name)
 std::optional<std::string> TNotesStore::currentAccount() const
 {
     const TSqliteRoutine routine(*m_db, "TNotesStore.currentAccount");
-    if (std::filesystem::exists(currentAccountPath())) {
-        std::string name = loadStringFromFile(currentAccountPath());
+    if (std::optional<std::string> name
+        = loadTrustedFile(currentAccountPath(), "current-account file", routine.name())) {
         TSqliteStatement find(*m_db, "SELECT 1 FROM accounts WHERE name = ?");
-        return find.bind(1, name).step() ? std::optional<std::string>(std::move(name)) : std::nullopt;
+        return find.bind(1, *name).step() ? std::move(name) : std::nullopt;
     }
     // Stores from before kept the current account in a table.
     TSqliteStatement find(*m_db, "SELECT a.name FROM client_state s JOIN accounts a ON a.id = s.current_account_id");

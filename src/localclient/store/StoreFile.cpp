@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/FileIO.h"
 #include "common/SystemError.h"
+#include "common/TrustedFile.h"
 
 namespace brindle {
 
@@ -25,14 +26,14 @@ constexpr char kSqliteHeader[] = "SQLite format 3"; // 16 bytes with its NUL, as
 
 void createStoreFolders(const std::string& path, std::string_view routine)
 {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            raise(routine, "Cannot create the folder \"" + folder + "\": " + systemErrorText(errno));
-    }
+    std::string failedPart;
+    if (const int errnum = makeFoldersOwnerOnly(folderOfFile(path), failedPart); errnum != 0)
+        raise(routine, "Cannot create the folder \"" + failedPart + "\": " + systemErrorText(errnum));
 }
 
 namespace {
+
+constexpr std::string_view kKind = "notes store";
 
 void createEmptyFile(const std::string& path, std::string_view routine)
 {
@@ -46,11 +47,8 @@ void createEmptyFile(const std::string& path, std::string_view routine)
 
 // SQLite itself reports a foreign file only at the first statement, as "file is not a
 // database"; the header check names the problem before anything is written.
-void checkHeader(const std::string& path, std::string_view routine)
+void checkHeader(int fd, const std::string& path, std::string_view routine)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        raise(routine, "Cannot read the notes store \"" + path + "\": " + systemErrorText(errno));
     char header[sizeof kSqliteHeader] = {};
     const ssize_t length = ::read(fd, header, sizeof header);
     const int readError = errno;
@@ -64,19 +62,20 @@ void checkHeader(const std::string& path, std::string_view routine)
 
 } // namespace
 
+// SQLite would open a named pipe and wait in its first read for ever, and would take a store
+// that another user may write: openTrustedFile refuses both, without waiting.
 void prepareStoreFile(const std::string& path, bool create, std::string_view routine)
 {
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT)
-            raise(routine, "Cannot open the notes store \"" + path + "\": " + systemErrorText(errno));
+    int fd = openTrustedFile(path, kKind, routine);
+    if (fd < 0) {
         if (!create)
             raise(routine, "The notes store \"" + path + "\" does not exist.");
         createEmptyFile(path, routine);
-    } else if (S_ISDIR(info.st_mode)) {
-        raise(routine, "\"" + path + "\" is a folder, not a notes store.");
+        fd = openTrustedFile(path, kKind, routine);
+        if (fd < 0)
+            raise(routine, "Cannot read the notes store \"" + path + "\": " + systemErrorText(ENOENT));
     }
-    checkHeader(path, routine);
+    checkHeader(fd, path, routine);
 }
 
 } // namespace brindle

@@ -11,6 +11,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/SystemError.h"
+#include "common/TrustedFile.h"
 #include "localclient/store/SqliteDb.h"
 #include "localclient/store/StoreFile.h"
 
@@ -35,14 +36,17 @@ bool exists(const std::string& path)
 }
 
 // Copies `from` to `to` through a temporary beside `to`, flushed before it takes the name, so
-// that `to` is either missing or whole.
+// that `to` is either missing or whole. The temporary is made new (a leftover of a killed move
+// goes first), never through a link that someone left at its name; `from` is read only when it
+// is a regular file of the user (openTrustedFile), which also keeps a pipe from holding the move.
 void copyFileOwnerOnly(const std::string& from, const std::string& to)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = openTrustedFile(from, "file", kRoutine);
     if (in < 0)
-        raiseSystemError("Cannot read \"" + from + "\"", errno);
+        raiseSystemError("Cannot read \"" + from + "\"", ENOENT);
     const std::string temporary = to + ".moving";
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(temporary.c_str());
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         const int errnum = errno;
         ::close(in);
@@ -94,6 +98,7 @@ std::string removeOldFiles(const std::string& store)
 // open: so the check that nobody uses the store and the lock that keeps it so are one step.
 std::string moveStore(const std::string& from, const std::string& to)
 {
+    prepareStoreFile(from, false, kRoutine); // what is no store, or not the user's, stays
     TSqliteDb db(from, kNoWait, kRoutine);
     bool leftWal = false;
     try {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "FreshAppDataFolder.h"
+#include "HostileFiles.h"
 #include "NotesTestSupport.h"
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
@@ -257,11 +259,90 @@ TEST(NotesStoreFiles, NewStoreAndItsNewFoldersAreOwnerOnly)
 {
     TempFolder folder;
     const std::string path = folder.path() + "/one/two/notes.sqlite";
+    const ScopedUmask openUmask(0);
     TNotesStore store(path);
     EXPECT_EQ(permissionsOf(folder.path() + "/one"), 0700u);
     EXPECT_EQ(permissionsOf(folder.path() + "/one/two"), 0700u);
     EXPECT_EQ(permissionsOf(path), 0600u);
     EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
+}
+
+// Every command and every login opens the store and reads or writes its current account: a
+// pipe at either path is refused at once instead of hanging them all, a store that another user
+// may have written is not used, and the current account is never written through a link onto a
+// file of another user (the tests give the store's folder to another user and stand in for root
+// running over that user's folders).
+TEST(NotesStoreFiles, FilesThatHangOrAnotherUserWroteAreRefused)
+{
+    TempFolder folder;
+    const std::string user = folder.path() + "/user";
+    const std::string store = user + "/notes.sqlite";
+    const std::string account = store + "-current-account";
+    const std::string system = folder.path() + "/system.conf";
+    const auto makeStore = [&] {
+        TNotesStore made(store);
+        made.addAccount("alice", "pw");
+    };
+    const auto open = [&] { TNotesStore{store, TNotesStore::TOpenMode::MustExist}; };
+    const std::string pipeText = " is a named pipe, a device or a socket, not ";
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> make;
+        std::function<void()> use;
+        std::string error;
+    } cases[] = {
+        {"store is a pipe", false, [&] { ::mkfifo(store.c_str(), 0600); }, open,
+         "(TNotesStore) \"" + store + "\"" + pipeText + "a notes store."},
+        {"current account is a pipe", false,
+         [&] {
+             makeStore();
+             ::mkfifo(account.c_str(), 0600);
+         },
+         [&] { TNotesStore{store}.currentAccount(); },
+         "(TNotesStore.currentAccount) \"" + account + "\"" + pipeText + "a current-account file."},
+        {"store writable by its group", false,
+         [&] {
+             makeStore();
+             ::chmod(store.c_str(), 0660);
+         },
+         open,
+         "(TNotesStore) \"" + store + "\" is not used: users other than its owner may change it (chmod go-w \"" + store
+             + "\" keeps it to its owner)."},
+        {"store of another user", true,
+         [&] {
+             makeStore();
+             giveTo(store, kOtherUser);
+         },
+         open,
+         "(TNotesStore) \"" + store + "\" is not used: it belongs to user 65534, and its folder \"" + user
+             + "\" to user 0. Remove it, or give it to the folder's owner (chown)."},
+        {"current account linked to a system file", true,
+         [&] {
+             makeStore();
+             giveTo(user, kOtherUser);
+             giveTo(store, kOtherUser);
+             std::filesystem::create_symlink(system, account);
+         },
+         [&] { TNotesStore{store}.setCurrentAccount("alice"); },
+         "(TNotesStore.setCurrentAccount) Cannot write the file \"" + account + "\": it leads to \"" + system
+             + "\", which belongs to user 0, and the folder \"" + user
+             + "\" to user 65534: no file of another user is replaced."},
+    };
+    for (const auto& c : cases) {
+        if (c.needsRoot && !canGiveFilesAway())
+            continue;
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        StringToFile("system", system);
+        ::chmod(system.c_str(), 0644);
+        c.make();
+        EXPECT_EQ(raisedWithoutWaiting(c.use, c.name == std::string("store is a pipe") ? store : account), c.error)
+            << c.name;
+        EXPECT_EQ(loadStringFromFile(system), "system") << c.name;
+        EXPECT_EQ(permissionsOf(system), 0644u) << c.name;
+    }
 }
 
 TEST(NotesStoreFiles, DefaultPathIsInTheMakersDataFolder)
@@ -304,7 +385,7 @@ TEST(NotesStoreFiles, OpeningWhatIsNoStoreNamesThePath)
         TNotesStore{locked};
         ::chmod(locked.c_str(), 0);
         EXPECT_EQ(raisedMessage([&] { TNotesStore{locked}; }),
-                  "(TNotesStore) Cannot read the notes store \"" + locked + "\": Permission denied");
+                  "(TNotesStore) Cannot open the notes store \"" + locked + "\": Permission denied");
     }
 }
 

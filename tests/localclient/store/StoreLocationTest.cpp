@@ -7,6 +7,7 @@
 
 #include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
+#include "HostileFiles.h"
 #include "common/FileIO.h"
 #include "localclient/store/NotesStore.h"
 #include "localclient/store/StoreLocation.h"
@@ -80,7 +81,7 @@ TEST_F(StoreLocationTest, StoreThatCannotMoveStaysInUse)
     StringToFile("", m_home.dataPath() + "/CorvanexInc");
     const TStorePlace place = findNotesStore();
     EXPECT_EQ(place.path, m_old);
-    EXPECT_NE(place.notice.find("Cannot create the folder \"" + m_home.dataPath() + "/CorvanexInc/notes\""),
+    EXPECT_NE(place.notice.find("Cannot create the folder \"" + m_home.dataPath() + "/CorvanexInc\": Not a directory"),
               std::string::npos)
         << place.notice;
     expectWholeStore(m_old);
@@ -88,6 +89,32 @@ TEST_F(StoreLocationTest, StoreThatCannotMoveStaysInUse)
     fs::remove(m_home.dataPath() + "/CorvanexInc");
     EXPECT_EQ(findNotesStore().path, m_new);
     expectWholeStore(m_new);
+}
+
+// A named pipe at the old place, as the store or as its current account, would hold every
+// command in the move; it is refused at once and the old place stays.
+TEST_F(StoreLocationTest, PipesAtTheOldPlaceAreNotWaitedFor)
+{
+    const struct
+    {
+        std::string pipe;
+        std::string kind;
+    } cases[] = {
+        {m_old + "-current-account", "a file"},
+        {m_old, "a notes store"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(c.pipe);
+        ASSERT_EQ(::mkfifo(c.pipe.c_str(), 0600), 0);
+        TStorePlace place;
+        EXPECT_EQ(raisedWithoutWaiting([&] { place = findNotesStore(); }, c.pipe), "") << c.pipe;
+        EXPECT_EQ(place.path, m_old);
+        EXPECT_EQ(place.notice,
+                  "The notes store stays at \"" + m_old + "\" for now: it could not be moved to \"" + m_new + "\" (\""
+                      + c.pipe + "\" is a named pipe, a device or a socket, not " + c.kind
+                      + "). Nothing was lost; the move is tried again at the next start.");
+        EXPECT_FALSE(fs::exists(m_new));
+    }
 }
 
 TEST_F(StoreLocationTest, StoreAtTheNewPlaceWinsAndOldOneIsLeftAlone)
