@@ -36,7 +36,7 @@ struct TSecretStoreResult
 std::string_view secretStoreName();
 
 // Keeps the password for the owner, replacing any it had. Never raises for a store that is
-// missing or refuses (that is the result's whyNot); never waits longer than kSecretStoreWait.
+// missing or refuses (that is the result's whyNot); never waits longer than kSecretStoreWaitSeconds.
 TSecretStoreResult storeSecret(const TSecretOwner& owner, std::string_view password);
 
 // The owner's password, given the settingsText storeSecret returned; nothing when the store holds

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <dpapi.h>
+#include <wincrypt.h>
 
 #include "common/BrindleError.h"
 #include "common/SystemError.h"
