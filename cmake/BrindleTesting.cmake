@@ -7,14 +7,19 @@ include(GoogleTest)
 # configuration folders (XDG_CONFIG_DIRS) of their own so that an installed copy of the program
 # does not change what they find, and with any further environment given (QT_QPA_PLATFORM=offscreen
 # for tests that draw). Tests that change something the whole machine shares (a COM class's
-# registration) name it as their LOCK, and CTest runs no two of them at once.
+# registration) name it as their LOCK, and CTest runs no two of them at once. Their session bus
+# address leads nowhere, so that no test stores a login in the developer's own keyring: they see
+# the weak fallback of a desktop without a secret store (tests/settings starts a real one).
+set(BRINDLE_NO_SESSION_BUS "unix:path=/nonexistent/brindle-tests-have-no-session-bus")
+
 function(brindle_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV;LOCK" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${BRINDLE_VERSION_RESOURCE})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}"
-        "XDG_CONFIG_DIRS=${CMAKE_CURRENT_BINARY_DIR}/xdg-dirs-${ARG_NAME}" ${ARG_ENV})
+        "XDG_CONFIG_DIRS=${CMAKE_CURRENT_BINARY_DIR}/xdg-dirs-${ARG_NAME}"
+        "DBUS_SESSION_BUS_ADDRESS=${BRINDLE_NO_SESSION_BUS}" ${ARG_ENV})
     # gtest_discover_tests flattens list-valued PROPERTIES into separate words, which pairs the
     # second environment entry with the next property's name and drops the rest. So the discovered
     # tests get their properties from a file of our own, read by CTest after the discovered list,

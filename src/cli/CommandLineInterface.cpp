@@ -193,6 +193,8 @@ int runSearch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     progress.finish();
     if (window.message())
         throw MissingInput(*window.message());
+    if (window.weakLoginNotice())
+        err << "brindle: " << *window.weakLoginNotice() << '\n';
 
     if (!window.hasRows())
         err << "brindle: no tag scored 30 percent or more against the search terms\n";

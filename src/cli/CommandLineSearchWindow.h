@@ -25,15 +25,20 @@ public:
     void turnOnSearchingIndicator() override { }
     void turnOffSearchingIndicator() override { m_progress.finish(); }
     void showRankedList(const TDynamicScoreRecArray& sortedScores) override;
+    void showWeakLoginNotice(const std::string& text) override { m_weakLoginNotice = text; }
 
     // The text of the message box the run showed, if it showed one.
     const std::optional<std::string>& message() const { return m_message; }
+    // The notice that the login was stored only weakly, kept for the caller to print after the
+    // progress bar is gone.
+    const std::optional<std::string>& weakLoginNotice() const { return m_weakLoginNotice; }
     bool hasRows() const { return m_hasRows; }
 
 private:
     TerminalProgress& m_progress;
     std::ostream& m_out;
     std::optional<std::string> m_message;
+    std::optional<std::string> m_weakLoginNotice;
     bool m_hasRows = false;
 };
 

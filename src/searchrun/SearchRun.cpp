@@ -89,9 +89,9 @@ void TStoredSearchSettings::saveNestedTagsDelimiter(std::string_view text)
     brindle::saveNestedTagsDelimiter(text);
 }
 
-void TStoredSearchSettings::saveLoginDetails(const std::string& userName, const std::string& password)
+TLoginSaveOutcome TStoredSearchSettings::saveLoginDetails(const std::string& userName, const std::string& password)
 {
-    brindle::saveLoginDetails(userName, password);
+    return brindle::saveLoginDetails(userName, password);
 }
 
 std::string TStoredSearchSettings::scoreReportPath()
@@ -104,6 +104,11 @@ void ISearchResultsView::loadTagCloudViewer(const TDynamicTagViewArray&) { }
 void ISearchResultsView::showFewTagViews(const TDynamicTagViewArray&) { }
 
 void ISearchResultsView::startTagCloudViewer() { }
+
+void ISearchResultsView::showWeakLoginNotice(const std::string& text)
+{
+    displayStatusMessage(text, clRed);
+}
 
 void addSrcTag(TDynamicStringArray& searchTerms, const std::string* editText)
 {
@@ -192,6 +197,10 @@ void TSearchRun::searchAfterInputChecks(const TSearchRequest& request, const TDy
     TDynamicStringArray tagNames;
     requireEvernoteApi(request.evernote, "TfrmMainSorrel.cmdSearchClick").getTagsSimple(tagNames);
     scoreAndShowTags(searchTerms, tagNameViews(tagNames), request.delimiter, runNumber);
+    if (m_weakLoginNotice) {
+        m_view.showWeakLoginNotice(*m_weakLoginNotice);
+        m_weakLoginNotice.reset();
+    }
 }
 
 void TSearchRun::scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
@@ -264,7 +273,8 @@ void TSearchRun::LogInToEvernote(TEvernoteWindowsAPI* evernote, const std::strin
         throw EBrindleError("TfrmMainSorrel.LogInToEvernote", "The password is blank.");
     api.Initialize(trimmedUserName, trimmedPassword);
     m_isLoggedIn = true;
-    m_settings.saveLoginDetails(trimmedUserName, trimmedPassword);
+    if (TLoginSaveOutcome saved = m_settings.saveLoginDetails(trimmedUserName, trimmedPassword); !saved.inSecretStore)
+        m_weakLoginNotice = std::move(saved.weakStorageNotice);
 }
 
 } // namespace brindle

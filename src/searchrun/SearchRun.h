@@ -10,6 +10,7 @@
 
 #include "common/Types.h"
 #include "searchrun/SearchScoring.h"
+#include "settings/SettingsStore.h"
 #include "tagcloud/TagView.h"
 
 namespace brindle {
@@ -37,7 +38,7 @@ public:
     virtual ~ISearchSettings() = default;
     virtual void saveQueryTag(std::string_view controlName, std::string_view text) = 0;
     virtual void saveNestedTagsDelimiter(std::string_view text) = 0;
-    virtual void saveLoginDetails(const std::string& userName, const std::string& password) = 0;
+    virtual TLoginSaveOutcome saveLoginDetails(const std::string& userName, const std::string& password) = 0;
     virtual std::string scoreReportPath() = 0;
 };
 
@@ -53,7 +54,7 @@ public:
 
     void saveQueryTag(std::string_view controlName, std::string_view text) override;
     void saveNestedTagsDelimiter(std::string_view text) override;
-    void saveLoginDetails(const std::string& userName, const std::string& password) override;
+    TLoginSaveOutcome saveLoginDetails(const std::string& userName, const std::string& password) override;
     std::string scoreReportPath() override;
 
 private:
@@ -80,6 +81,10 @@ public:
 
     // Replaces the list's rows by one row per score, in ranking order, and selects the first.
     virtual void showRankedList(const TDynamicScoreRecArray& sortedScores) = 0;
+
+    // Tells the user that the login was stored only weakly (see TLoginSaveOutcome); the window
+    // puts it in its status line, in red.
+    virtual void showWeakLoginNotice(const std::string& text);
 };
 
 // Appends the edit's trimmed text to the search terms unless it is blank. A null text stands
@@ -127,7 +132,8 @@ public:
     void cmdSearchClick(const TSearchRequest& request);
 
     // Logs in through the notes client access unless a login already succeeded, then stores the
-    // trimmed login.
+    // trimmed login. When it could be stored only weakly, the view is told so once the search's
+    // results are shown, where no status of the run covers it at once.
     void LogInToEvernote(TEvernoteWindowsAPI* evernote, const std::string& userName, const std::string& password);
 
     bool isLoggedIn() const { return m_isLoggedIn; }
@@ -148,6 +154,9 @@ private:
     ISearchResultsView& m_view;
     ISearchSettings& m_settings;
     bool m_isLoggedIn = false;
+    // The weak-storage notice of the login's save, until a run ends and shows it. The login is
+    // saved once per run of the program, so the notice comes once too.
+    std::optional<std::string> m_weakLoginNotice;
     // The number of the newest run that passed its input checks; an older run that finds it
     // changed after pumping the window's events has been overtaken.
     std::uint64_t m_latestRun = 0;

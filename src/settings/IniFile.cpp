@@ -271,7 +271,15 @@ std::int32_t TIniFile::readInteger(std::string_view section, std::string_view ke
 
 void TIniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    checkValueFitsOnALine(key, value, m_fileName);
+    const TIniChange change{key, value};
+    update(section, {&change, 1});
+}
+
+void TIniFile::update(std::string_view section, std::span<const TIniChange> changes)
+{
+    for (const TIniChange& change : changes)
+        if (change.value)
+            checkValueFitsOnALine(change.key, *change.value, m_fileName);
     const std::string folder = folderOf(m_fileName);
     createFolderOwnerOnly(folder, kWriteRoutine);
     const TFolderLock lock(folder, kWriteRoutine);
@@ -283,10 +291,17 @@ void TIniFile::writeString(std::string_view section, std::string_view key, std::
                          content.errnum);
     CSimpleIniA ini;
     configure(ini);
+    bool changed = loadIniText(ini, content.text);
+    const std::string sectionName(section);
+    for (auto change = changes.begin(); changed && change != changes.end(); ++change) {
+        const std::string keyName(change->key);
+        if (change->value)
+            changed = ini.SetValue(sectionName.c_str(), keyName.c_str(), storedForm(*change->value).c_str()) >= 0;
+        else
+            ini.Delete(sectionName.c_str(), keyName.c_str());
+    }
     std::string text;
-    if (!loadIniText(ini, content.text)
-        || ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), storedForm(value).c_str()) < 0
-        || ini.Save(text) < 0)
+    if (!changed || ini.Save(text) < 0)
         throw EBrindleError(kWriteRoutine, "Out of memory while changing the INI file \"" + m_fileName + "\".");
     text += trailingComments(content.text);
     replaceFileOwnerOnly(m_fileName, text, kWriteRoutine);

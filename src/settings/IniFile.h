@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,13 @@ namespace brindle {
 // entries can be parsed from it and is otherwise replaced. Writers take an exclusive lock on
 // the file's folder, so two processes updating different keys at once never lose one another's
 // change; the last write of a key wins.
+// One change of TIniFile::update: the key's new value, or the key's removal when there is none.
+struct TIniChange
+{
+    std::string_view key;
+    std::optional<std::string_view> value;
+};
+
 class TIniFile
 {
 public:
@@ -45,6 +54,10 @@ public:
     // what it held before.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
+    // Several keys of one section changed in one replacement of the file, so that no reader and
+    // no interrupted write ever sees some of them changed and others not. Removing a missing
+    // key changes nothing.
+    void update(std::string_view section, std::span<const TIniChange> changes);
 
 private:
     std::string m_fileName;

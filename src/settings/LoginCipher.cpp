@@ -118,9 +118,22 @@ int hexDigitValue(char c)
     return -1;
 }
 
-// The bytes the hexadecimal text stands for, or nothing when it is not lower-case hexadecimal
-// of whole bytes.
-std::optional<std::string> fromHex(std::string_view hex)
+} // namespace
+
+std::string hexOfBytes(std::string_view bytes)
+{
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex.push_back(kDigits[byte >> 4]);
+        hex.push_back(kDigits[byte & 15]);
+    }
+    return hex;
+}
+
+std::optional<std::string> bytesOfHex(std::string_view hex)
 {
     if (hex.size() % 2 != 0)
         return std::nullopt;
@@ -136,26 +149,17 @@ std::optional<std::string> fromHex(std::string_view hex)
     return bytes;
 }
 
-} // namespace
-
 std::string loginIniValue(std::string_view cipherText)
 {
     if (fitsOnAnIniLine(cipherText))
         return std::string(cipherText);
-    constexpr char kDigits[] = "0123456789abcdef";
-    std::string value(kHexLoginPrefix);
-    for (const char c : cipherText) {
-        const auto byte = static_cast<unsigned char>(c);
-        value.push_back(kDigits[byte >> 4]);
-        value.push_back(kDigits[byte & 15]);
-    }
-    return value;
+    return std::string(kHexLoginPrefix) + hexOfBytes(cipherText);
 }
 
 std::string loginCipherText(std::string_view iniValue)
 {
     if (iniValue.starts_with(kHexLoginPrefix))
-        if (std::optional<std::string> bytes = fromHex(iniValue.substr(kHexLoginPrefix.size())))
+        if (std::optional<std::string> bytes = bytesOfHex(iniValue.substr(kHexLoginPrefix.size())))
             return *bytes;
     return std::string(iniValue);
 }

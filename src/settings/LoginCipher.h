@@ -28,6 +28,11 @@ inline constexpr std::string_view kHexLoginPrefix = "!hex:";
 std::string loginIniValue(std::string_view cipherText);
 std::string loginCipherText(std::string_view iniValue);
 
+// Bytes as lower-case hexadecimal, two digits a byte, and back; bytesOfHex gives nothing for a
+// text that is not lower-case hexadecimal of whole bytes.
+std::string hexOfBytes(std::string_view bytes);
+std::optional<std::string> bytesOfHex(std::string_view hex);
+
 // The key file: the path stored under "MISC" / "loginCipherKeyFile" in the settings file when
 // an installation has set one (a relative path counts from the base directory), otherwise
 // "login.key" in the base directory.

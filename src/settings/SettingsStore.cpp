@@ -7,6 +7,7 @@
 #include "common/BrindleError.h"
 #include "common/TextHelpers.h"
 #include "settings/LoginCipher.h"
+#include "settings/SecretStore.h"
 
 namespace brindle {
 
@@ -109,28 +110,90 @@ bool LoadFormPosFromIniFile(std::string_view section, TFormPlacement& placement,
     return true;
 }
 
-void saveLoginDetails(const std::string& userName, const std::string& password)
+namespace {
+
+constexpr std::string_view kLoadLoginRoutine = "TfrmMainSorrel.loadLoginDetails";
+
+// The user name whose password this settings file keeps in the secret store, if it keeps one.
+std::optional<std::string> userNameInSecretStore(const TIniFile& iniFile)
 {
-    const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
-    quickSaveIniVar(kMiscSection, std::string(kLoginKey),
-                    loginIniValue(encipherLogin(userName + std::string(kLoginSeparator) + password, key)));
+    if (iniFile.readString(kMiscSection, kLoginPasswordStoreKey, "").empty())
+        return std::nullopt;
+    return iniFile.readString(kMiscSection, kLoginUserNameKey, "");
+}
+
+std::string weakStorageNotice(std::string_view whyNot)
+{
+    return "The login is stored only weakly enciphered in the settings folder, since the desktop's secret store "
+           "did not keep it: "
+        + std::string(whyNot) + ".";
+}
+
+TLoginDetails loadEncipheredLogin(const std::string& stored)
+{
+    const std::string keyFileName = loginCipherKeyFileName();
+    const std::optional<std::string> key = readLoginCipherKey(keyFileName);
+    if (!key)
+        throw EBrindleError(kLoadLoginRoutine,
+                            "The stored login cannot be read: its key file \"" + keyFileName + "\" is missing.");
+    const std::string plainText = decipherLogin(loginCipherText(stored), *key);
+    if (plainText.find(kLoginSeparator) == std::string::npos)
+        throw EBrindleError(kLoadLoginRoutine, "Login details appear to be invalid.  Bad format.");
+    TSplitOnceResult parts = SplitOnce(plainText, kLoginSeparator, true);
+    return {std::move(parts.left), std::move(parts.right)};
+}
+
+TLoginDetails loadLoginFromSecretStore(const TIniFile& iniFile, std::string_view marker)
+{
+    const std::size_t colon = marker.find(':');
+    const std::string_view storeName = marker.substr(0, colon);
+    if (storeName != secretStoreName())
+        throw EBrindleError(kLoadLoginRoutine,
+                            "The stored login's password is kept in a secret store (\"" + std::string(storeName)
+                                + "\") that this system does not have; enter the login again.");
+    const std::string_view settingsText = colon == std::string_view::npos ? "" : marker.substr(colon + 1);
+    std::string userName = iniFile.readString(kMiscSection, kLoginUserNameKey, "");
+    std::optional<std::string> password = lookupSecret({iniFile.fileName(), userName}, settingsText);
+    return {std::move(userName), password ? std::move(*password) : std::string()};
+}
+
+} // namespace
+
+TLoginSaveOutcome saveLoginDetails(const std::string& userName, const std::string& password)
+{
+    TIniFile iniFile = settingsFile();
+    const TSecretStoreResult stored = storeSecret({iniFile.fileName(), userName}, password);
+    if (!stored.kept) {
+        const std::string key = obtainLoginCipherKey(loginCipherKeyFileName());
+        const std::string enciphered
+            = loginIniValue(encipherLogin(userName + std::string(kLoginSeparator) + password, key));
+        const TIniChange changes[]
+            = {{kLoginKey, enciphered}, {kLoginUserNameKey, std::nullopt}, {kLoginPasswordStoreKey, std::nullopt}};
+        iniFile.update(kMiscSection, changes);
+        return {false, weakStorageNotice(stored.whyNot)};
+    }
+    const std::optional<std::string> previousUserName = userNameInSecretStore(iniFile);
+    std::string marker(secretStoreName());
+    if (!stored.settingsText.empty())
+        marker += ":" + stored.settingsText;
+    const TIniChange changes[]
+        = {{kLoginUserNameKey, userName}, {kLoginPasswordStoreKey, marker}, {kLoginKey, std::nullopt}};
+    iniFile.update(kMiscSection, changes);
+    if (previousUserName && *previousUserName != userName)
+        clearSecret({iniFile.fileName(), *previousUserName});
+    return {true, {}};
 }
 
 TLoginDetails loadLoginDetails()
 {
-    const std::string stored = quickLoadIniVar(kMiscSection, std::string(kLoginKey), "");
+    const TIniFile iniFile = settingsFile();
+    const std::string marker = iniFile.readString(kMiscSection, kLoginPasswordStoreKey, "");
+    if (!marker.empty())
+        return loadLoginFromSecretStore(iniFile, marker);
+    const std::string stored = iniFile.readString(kMiscSection, kLoginKey, "");
     if (stored.empty())
         return {};
-    const std::string keyFileName = loginCipherKeyFileName();
-    const std::optional<std::string> key = readLoginCipherKey(keyFileName);
-    if (!key)
-        throw EBrindleError("TfrmMainSorrel.loadLoginDetails",
-                            "The stored login cannot be read: its key file \"" + keyFileName + "\" is missing.");
-    const std::string plainText = decipherLogin(loginCipherText(stored), *key);
-    if (plainText.find(kLoginSeparator) == std::string::npos)
-        throw EBrindleError("TfrmMainSorrel.loadLoginDetails", "Login details appear to be invalid.  Bad format.");
-    TSplitOnceResult parts = SplitOnce(plainText, kLoginSeparator, true);
-    return {std::move(parts.left), std::move(parts.right)};
+    return loadEncipheredLogin(stored);
 }
 
 void saveQueryTag(std::string_view controlName, std::string_view text)

@@ -21,6 +21,11 @@ inline constexpr std::string_view kMainFormSection = "frmMainSorrel";
 // Keys under kMiscSection. The search terms, the delimiter and the tab are stored under the
 // names of the main window's controls.
 inline constexpr std::string_view kLoginKey = "randomizer";
+// The login when its password is in the desktop's secret store: the user name as it is, and the
+// store's name (secretStoreName), followed for a store that needs it by ":" and what lookupSecret
+// needs (the DPAPI-protected password in hexadecimal). Neither gives the password back.
+inline constexpr std::string_view kLoginUserNameKey = "loginUserName";
+inline constexpr std::string_view kLoginPasswordStoreKey = "loginPasswordStore";
 inline constexpr std::array<std::string_view, 3> kSourceTagControlNames
     = {"txtSourceTag1", "txtSourceTag2", "txtSourceTag3"};
 inline constexpr std::string_view kNestedTagsDelimiterControlName = "txtNestedTagsDelimiter";
@@ -75,14 +80,31 @@ struct TLoginDetails
     bool operator==(const TLoginDetails&) const = default;
 };
 
-// Stores user name + "~" + password enciphered under "MISC" / "randomizer" (in the form
-// loginIniValue gives), making the key file on first use. The callers pass trimmed values.
-void saveLoginDetails(const std::string& userName, const std::string& password);
+// What saveLoginDetails did: kept the password in the desktop's secret store, or, when no store
+// could take it, enciphered in the settings file; then weakStorageNotice says so and why, in
+// words for the user.
+struct TLoginSaveOutcome
+{
+    bool inSecretStore = false;
+    std::string weakStorageNotice;
+};
 
-// The stored login, split at its first "~" with both parts trimmed; both empty when none is
-// stored. Raises "(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad
-// format." when the deciphered text holds no "~", and an error naming the key file when a login
-// is stored but its key file is missing (no new key is made then: it could not read the login).
+// Puts the password in the desktop's secret store (see SecretStore.h) and keeps under "MISC"
+// only kLoginUserNameKey and kLoginPasswordStoreKey, removing any enciphered "randomizer" in
+// the same write, so that no weak copy of the password stays; a password the store held for a
+// previous user name of this settings file is removed from the store. When no store takes the
+// password, stores user name + "~" + password enciphered under "randomizer" (in the form
+// loginIniValue gives), making the key file on first use, and removes the two keys instead. The
+// callers pass trimmed values.
+TLoginSaveOutcome saveLoginDetails(const std::string& userName, const std::string& password);
+
+// The stored login: in the secret store's form, the user name and the password the store gives
+// (empty when the store holds none for it). In the enciphered form, the text split at its first
+// "~" with both parts trimmed. Both empty when none is stored. Raises "(TfrmMainSorrel.
+// loadLoginDetails) Login details appear to be invalid.  Bad format." when the deciphered text
+// holds no "~", an error naming the key file when an enciphered login is stored but its key file
+// is missing (no new key is made then: it could not read the login), and the store's error when
+// the password is in a secret store that cannot be reached, refuses, or is not this system's.
 TLoginDetails loadLoginDetails();
 
 // The main window's edits and tab control, by control name. A blank control name stands for a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "LocalClientFixture.h"
@@ -40,6 +41,8 @@ TEST_F(SearchCommandTest, RanksTheClientsTagsAndSavesTheSettings)
         {"search", "--user", " demo ", "--password-stdin", "--report", report("a.txt"), "robotics ", "", "garden"},
         "demo pw\n");
     ASSERT_EQ(viaClient.exitCode, 0) << viaClient.err;
+    // The tests reach no secret store: one line says the login is weakly kept.
+    EXPECT_THAT(viaClient.err, ::testing::MatchesRegex("brindle: The login is stored only weakly enciphered[^\n]*\n"));
     const TCliRun viaFile
         = run({"search", "--tags-file", tagFile(), "--report", report("b.txt"), "robotics ", "", "garden"});
     EXPECT_EQ(viaClient.out, viaFile.out);

@@ -97,6 +97,12 @@ public:
         cloud = tagViews;
     }
     void startTagCloudViewer() override { record("viewer start"); }
+    // The tests see no secret store (their session bus leads nowhere): the login is stored weakly.
+    void showWeakLoginNotice(const std::string& text) override
+    {
+        EXPECT_THAT(text, ::testing::StartsWith("The login is stored only weakly enciphered"));
+        record("weak login notice");
+    }
     void showRankedList(const TDynamicScoreRecArray& sortedScores) override
     {
         record("ranked list " + std::to_string(sortedScores.size()));
@@ -227,7 +233,7 @@ TEST_F(SearchRunTest, ASearchLogsInScoresReportsAndFillsBothViews)
                 ElementsAre("indicator on", "status Scoring operation finished.", "status Scores dumped to file.",
                             "status Sorted scores retrieved.", "viewer load 2", "ranked list 2",
                             "status Currently selected tag: ROBOTICS", "status Tags loaded into viewer successfully.",
-                            "viewer start", "indicator off"));
+                            "viewer start", "weak login notice", "indicator off"));
     // Tag 2 alone is the one term; the progress shows once for four tags.
     EXPECT_THAT(std::vector(m_window.log.begin() + 1, m_window.log.begin() + 4),
                 ElementsAre("status Scoring Tag: robotics", "status 0.00", "status FINISHED Scoring Tag: robotics"));
@@ -294,6 +300,7 @@ TEST_F(SearchRunTest, LogsInOncePerProgramRun)
     EXPECT_THAT(m_evernote->loginUsers, ElementsAre(u"alice"));
     EXPECT_EQ(loadLoginDetails(), (TLoginDetails{"alice", "secret"}));
     EXPECT_EQ(m_window.rows.size(), 1u);
+    EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "weak login notice"), 1);
 }
 
 TEST_F(SearchRunTest, LoginNeedsTheApiObjectAndNonBlankTexts)

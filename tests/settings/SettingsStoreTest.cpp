@@ -274,6 +274,16 @@ TEST_F(SettingsStore, StoredLoginWithoutTildeIsBadFormat)
               "(TfrmMainSorrel.loadLoginDetails) Login details appear to be invalid.  Bad format.");
 }
 
+// A settings file brought from another system names a store this one does not have.
+TEST_F(SettingsStore, PasswordInAnotherSystemsStoreIsReportedNotTakenForNone)
+{
+    quickSaveIniVar(kMiscSection, std::string(kLoginUserNameKey), "alice");
+    quickSaveIniVar(kMiscSection, std::string(kLoginPasswordStoreKey), "elsewhere:00ff");
+    EXPECT_EQ(raisedMessage([] { loadLoginDetails(); }),
+              "(TfrmMainSorrel.loadLoginDetails) The stored login's password is kept in a secret store "
+              "(\"elsewhere\") that this system does not have; enter the login again.");
+}
+
 TEST_F(SettingsStore, KeyFileIsMadeOnceOwnerOnlyAndReused)
 {
     const std::string keyFile = GetBaseDirectory("") + "login.key";

@@ -31,6 +31,7 @@
 #include "common/TextHelpers.h"
 #include "common/Version.h"
 #include "common/gui/GuardedApplication.h"
+#include "common/gui/QtBridge.h"
 #include "controls/zAnimate.h"
 #include "controls/zLed.h"
 #include "help/gui/FrameHelpInstructionsLite_unit.h"
@@ -337,7 +338,10 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
     ASSERT_GE(rows.size(), 5u);
     EXPECT_EQ(rows.front().first, "100");
     EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
-    EXPECT_EQ(statusText(window), "Tags loaded into viewer successfully.");
+    // The tests reach no secret store: the status line ends the search saying the login is weakly kept.
+    EXPECT_TRUE(statusText(window).startsWith("The login is stored only weakly enciphered"))
+        << statusText(window).toStdString();
+    EXPECT_EQ(control<QLabel>(window, "StatusBar1Text")->palette().color(QPalette::WindowText), toQColor(clRed));
     EXPECT_TRUE(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getIsTagCloudLoaded());
     EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements().size(), rows.size());
     EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());

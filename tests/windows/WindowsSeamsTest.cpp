@@ -25,6 +25,8 @@
 #include "common/WideString.h"
 #include "evernote/Evernote.h"
 #include "evernote/EvernotePlatform.h"
+#include "settings/LoginCipher.h"
+#include "settings/SecretStore.h"
 
 namespace brindle {
 namespace {
@@ -193,6 +195,23 @@ TEST(WindowsText, ConversionsPrecomposeAndFoldCaseAsOnLinux)
     } const cases[] = {{U'\u00E9', U'\u00C9'}, {U'\u03C3', U'\u03A3'}, {U'\u4E2D', U'\u4E2D'}};
     for (const Case& c : cases)
         EXPECT_EQ(platformUpperOfLower(c.in), c.out) << static_cast<unsigned>(c.in);
+}
+
+// DPAPI protects the password for this Windows login and the user name it belongs to; what the
+// settings file keeps shows nothing of it.
+TEST(WindowsSecretStore, ProtectedPasswordRoundTripsForItsUserOnly)
+{
+    const TSecretOwner owner{shellAppData() + "\\brindle.ini", "alice"};
+    const std::string password = "pa~ss w\xC3\xB6rd";
+    const TSecretStoreResult kept = storeSecret(owner, password);
+    ASSERT_TRUE(kept.kept) << kept.whyNot;
+    EXPECT_EQ(kept.settingsText.find(hexOfBytes(password)), std::string::npos);
+    EXPECT_EQ(lookupSecret(owner, kept.settingsText), password);
+    EXPECT_NE(messageOf([&] {
+                  lookupSecret({owner.settingsFile, "bob"}, kept.settingsText);
+              }).find("cannot be opened"),
+              std::string::npos);
+    EXPECT_NE(messageOf([&] { lookupSecret(owner, "not hex"); }).find("damaged"), std::string::npos);
 }
 
 } // namespace

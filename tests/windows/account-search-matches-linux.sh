@@ -64,6 +64,9 @@ compare() {
     local linux_status=0 windows_status=0
     printf '%s\n' "$given" | "$linux_program" search --user "$user" --password-stdin --report linux-report.txt "$@" \
         >linux-rows.txt 2>linux-errors.txt || linux_status=$?
+    # The Linux program finds no secret store here and says its login is stored weakly; the
+    # Windows program's DPAPI always takes the login.
+    sed -i '/^brindle: The login is stored only weakly /d' linux-errors.txt
     printf '%s\n' "$given" | wine "$windows_program" search --user "$user" --password-stdin \
         --report windows-report.txt "$@" >windows-rows.txt 2>windows-errors.txt || windows_status=$?
     local file failed=0
