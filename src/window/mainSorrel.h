@@ -190,9 +190,9 @@ private:
             m_stored.saveNestedTagsDelimiter(text);
             m_storedDelimiter = text;
         }
-        void saveLoginDetails(const std::string& userName, const std::string& password) override
+        TLoginSaveOutcome saveLoginDetails(const std::string& userName, const std::string& password) override
         {
-            m_stored.saveLoginDetails(userName, password);
+            return m_stored.saveLoginDetails(userName, password);
         }
         std::string scoreReportPath() override { return m_stored.scoreReportPath(); }
 
