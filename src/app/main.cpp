@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     brindle::setCommandLineArguments(argc, argv);
-    if (argc <= 1) {
+    // Switches alone ("brindle azure") open the window with them, as no arguments do.
+    if (argc <= 1 || brindle::holdsOnlyWindowSwitches(brindle::commandLineArguments())) {
         try {
             return brindle::runWindowModule(argc, argv);
         } catch (const brindle::EBrindleError& error) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/CommandLine.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/FileIO.h"
@@ -71,6 +72,13 @@ bool getCommandLineArg(std::string_view name)
 {
     std::string ignored;
     return getCommandLineArg(name, ignored);
+}
+
+bool holdsOnlyWindowSwitches(const TDynamicStringArray& arguments)
+{
+    return arguments.size() > 1 && std::all_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
+               return asciiEqualsIgnoreCase(SplitOnce(argument, "=", true).left, kAzureSwitch);
+           });
 }
 
 } // namespace brindle

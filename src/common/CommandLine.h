@@ -25,4 +25,12 @@ TDynamicStringArray commandLineArguments();
 bool getCommandLineArg(std::string_view name, std::string& value);
 bool getCommandLineArg(std::string_view name);
 
+// The switch that leaves the help documents' forum placeholder as written.
+inline constexpr std::string_view kAzureSwitch = "azure";
+
+// Whether the arguments after the program path are all switches the window knows (kAzureSwitch,
+// named as getCommandLineArg reads names), and there is one at least: such a command line opens
+// the window rather than naming a command.
+bool holdsOnlyWindowSwitches(const TDynamicStringArray& arguments);
+
 } // namespace brindle

@@ -264,7 +264,7 @@ std::string doStandardSubstitutions(const std::string& text, std::string_view fo
         current.appVersionCache = getEXEVersionInfoAsString({});
     std::string result = replaceWithinLimit(text, "%EXE_NAME_ONLY%", exeFileNameOnly(), routine);
     result = replaceWithinLimit(result, "%INSTALL_DIR%", escapeBackslashes(GetBaseDirectory({})), routine);
-    if (!getCommandLineArg("azure"))
+    if (!getCommandLineArg(kAzureSwitch))
         result = replaceWithinLimit(result, kTechSupportForumLabel,
                                     loadSubstVarFromFile(folder, kTechSupportForumLabel, reload), routine);
     return replaceWithinLimit(result, "%APPLICATION_CURRENT_VERSION%", current.appVersionCache, routine);

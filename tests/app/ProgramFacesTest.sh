@@ -54,6 +54,10 @@ grep -q "^brindle: .*brindle.ini" "$errors" || fail "the failed save was not rep
 rm -f "$errors"
 rmdir "$settings"
 
+# The window's switch alone opens the window too, as no command at all does.
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$brindle" Azure 2>&1 >/dev/null)
+[[ $? == 2 ]] && grep -q 'brindle search' <<<"$message" || fail "'brindle Azure' did not go for the window: $message"
+
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$brindle" 2>&1 >/dev/null)
 status=$?
 [[ $status == 2 ]] || fail "without a display the exit code is $status, not 2"

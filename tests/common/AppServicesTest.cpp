@@ -639,6 +639,25 @@ TEST_F(CommandLineTest, SwitchLookup)
     }
 }
 
+// "brindle azure" opens the window with the switch on; anything else after the program path is
+// a command (or a switch the window does not know, which the command line refuses).
+TEST(CommandLine, OnlyWindowSwitchesOpenTheWindow)
+{
+    const std::vector<std::pair<TDynamicStringArray, bool>> cases = {
+        {{"brindle", "azure"}, true},
+        {{"brindle", "AZURE"}, true},
+        {{"brindle", " Azure=on "}, true},
+        {{"brindle", "azure", "azure=x"}, true},
+        {{"brindle"}, false},
+        {{"brindle", "azure", "search"}, false},
+        {{"brindle", "-azure"}, false},
+        {{"brindle", "search", "azure"}, false},
+        {{"brindle", "=azure"}, false},
+    };
+    for (const auto& [arguments, opensWindow] : cases)
+        EXPECT_EQ(holdsOnlyWindowSwitches(arguments), opensWindow) << ::testing::PrintToString(arguments);
+}
+
 TEST_F(CommandLineTest, FallsBackToTheProcessArguments)
 {
     clearCommandLineArguments();

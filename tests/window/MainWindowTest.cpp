@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <gmock/gmock.h>
@@ -202,6 +203,49 @@ TEST_F(MainWindowTest, ScreenReadersGetNamedControlsAndPressableCommands)
     EXPECT_EQ(answeredBoxes(),
               std::vector<std::string>{"Please enter your Evernote login details.  User name is currently empty."});
     EXPECT_FALSE(accessible("cmdNestedTagsDelimiterHelp")->text(QAccessible::Name).isEmpty());
+}
+
+// Tab goes round every control of the window and the page shown, into the help panel and out of
+// it again, Shift+Tab the same way back; keys typed in the help panel leave its text alone.
+TEST_F(MainWindowTest, TabVisitsEveryControlAndTheHelpPanelIsReadOnly)
+{
+    TfrmMainSorrel& window = startWindow();
+    window.activateWindow();
+    const QStringList commonControls
+        = {"txtUserName",     "txtPassword",      "txtNestedTagsDelimiter", "cmdNestedTagsDelimiterHelp",
+           "txtSourceTag1",   "txtSourceTag2",    "txtSourceTag3",          "cmdClearQuery",
+           "cmdSearch",       "cmdVideoTutorial", "cmdLaunchEvernote",      "qt_tabwidget_tabbar",
+           "memoInstructions"};
+    const std::pair<int, QString> pages[]
+        = {{TfrmMainSorrel::kCloudTabIndex, "imgDisplay"}, {TfrmMainSorrel::kListTabIndex, "listTags"}};
+    for (const auto& [page, view] : pages) {
+        control<QTabWidget>(window, "pagViews")->setCurrentIndex(page);
+        QWidget* const first = control<QLineEdit>(window, "txtUserName");
+        first->setFocus(Qt::OtherFocusReason);
+        QStringList visited;
+        for (int step = 0; step < 30 && (visited.isEmpty() || QApplication::focusWidget() != first); ++step) {
+            visited.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(visited, commonControls + QStringList{view}) << page;
+
+        QStringList back;
+        for (int step = 0; step < 30 && (back.isEmpty() || QApplication::focusWidget() != first); ++step) {
+            back.prepend(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        }
+        back.prepend(back.takeLast());
+        EXPECT_EQ(back, visited) << page;
+    }
+
+    auto* const help = control<TframeHelpInstructionsLite>(window, "frameHelpInstructionsLite_list")
+                           ->findChild<QTextEdit*>("memoInstructions");
+    const QString text = help->toPlainText();
+    help->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(help, "typed");
+    QTest::keyClick(help, Qt::Key_Delete);
+    QTest::keyClick(help, Qt::Key_Backspace);
+    EXPECT_EQ(help->toPlainText(), text);
 }
 
 // Ctrl+Q closes the window as its close button does, saving its settings; F1 opens the help page.

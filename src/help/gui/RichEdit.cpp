@@ -15,6 +15,12 @@ TRichEdit::TRichEdit(QWidget* parent)
     : QTextEdit(parent)
 {
     setAcceptRichText(false);
+    // A help text is read, not typed into: the keyboard selects and scrolls, and Tab and
+    // Shift+Tab move on to the next control instead of inserting a tab. The document itself is
+    // reloaded by a Ctrl+click and edited elsewhere by a Shift+click.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
     setScrollBars(TScrollStyle::ssNone);
     // The text rectangle alone sets the distance from the border, as in a rich edit control.
     document()->setDocumentMargin(0);
