@@ -583,6 +583,36 @@ TEST_F(MainWindowTest, ASearchThatFindsOneTagOrNoneShowsItInBothViews)
     EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
 }
 
+// Tag names made of what a query or a command line could misread reach the notes client whole, from
+// either tab, and the client's query finds exactly that tag's note.
+TEST_F(MainWindowTest, HostileTagNamesReachTheNotesClientWhole)
+{
+    const std::vector<std::string> names = {"Qa-He said \"hi\"",    "Qb-back\\slash\\", "Qc-\"\"",
+                                            "Qd-tag:\"inner\" -x",  "Qe-a\"b\\\"c",     "Qf-" + std::string(10000, 'w'),
+                                            "Qg-'single' $HOME `x`"};
+    importTags(names);
+    TfrmMainSorrel& window = startWindow();
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("-"));
+    const std::string out = m_home.path() + "/launched";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    TNotesStore store(TNotesStore::defaultPath(), TNotesStore::TOpenMode::MustExist);
+    for (const std::string& name : names) {
+        // The parent prefix leaves this tag alone in the search, found by a piece of its name.
+        search({name.substr(0, 3) + name.substr(3, 8)});
+        ASSERT_EQ(answeredBoxes(), std::vector<std::string>{}) << name.substr(0, 40);
+        for (const int tab : {TfrmMainSorrel::kCloudTabIndex, TfrmMainSorrel::kListTabIndex}) {
+            control<QTabWidget>(window, "pagViews")->setCurrentIndex(tab);
+            std::filesystem::remove(out);
+            control<TzGradBtn>(window, "cmdLaunchEvernote")->Click();
+            const TDynamicStringArray launched = launchedArguments(out);
+            ASSERT_EQ(launched.size(), 3u) << name.substr(0, 40);
+            EXPECT_EQ(launched[2], "tag:\"" + name + "\"") << tab;
+            const std::vector<TNoteSummary> notes = store.findNotes("demo", store.readNoteQuery("demo", launched[2]));
+            EXPECT_EQ(notes.size(), 1u) << name.substr(0, 40) << " on tab " << tab;
+        }
+    }
+}
+
 // Clicks on a heading, as they arrive from the header: the first sorts up, the second down; the
 // indicator shows the order; tag names sort as text.
 TEST_F(MainWindowTest, HeadingClicksSortTheListAndASecondClickReversesIt)
