@@ -7,39 +7,13 @@
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/FileDescriptor.h"
 #include "common/FileIO.h"
 #include "common/SystemError.h"
 
 namespace brindle {
 
 namespace {
-
-class TDescriptor
-{
-public:
-    explicit TDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~TDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-
-    int fd() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 [[noreturn]] void raiseFailure(std::string_view action, const std::string& path, std::string_view kind,
                                std::string_view routine, int errnum)
@@ -82,7 +56,7 @@ void checkTrusted(const std::string& path, std::string_view kind, std::string_vi
 
 int openTrustedFile(const std::string& path, std::string_view kind, std::string_view routine)
 {
-    TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd() < 0) {
         if (errno == ENOENT)
             return -1;
@@ -97,7 +71,7 @@ int openTrustedFile(const std::string& path, std::string_view kind, std::string_
 
 std::optional<std::string> loadTrustedFile(const std::string& path, std::string_view kind, std::string_view routine)
 {
-    const TDescriptor file(openTrustedFile(path, kind, routine));
+    const TFileDescriptor file(openTrustedFile(path, kind, routine));
     if (file.fd() < 0)
         return std::nullopt;
     std::string content;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/BrindleError.h"
+#include "common/FileDescriptor.h"
 #include "common/SystemError.h"
 #include "common/TextHelpers.h"
 
@@ -36,33 +37,11 @@ void trimInPlace(std::string& text)
         text = std::string(trimmed);
 }
 
-class TFileHandle
-{
-public:
-    explicit TFileHandle(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~TFileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-
-    int fd() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // Opening a named pipe for reading waits for a writer, and a device may never end: only a
 // regular file is read, and the opening does not wait, so that nothing can hang an import.
 int openRegularFile(const std::string& path, std::string_view routine, struct stat& info)
 {
-    TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0)
         throw EBrindleError(routine, "Cannot open \"" + path + "\": " + systemErrorText(errno));
     if (S_ISDIR(info.st_mode))
@@ -340,7 +319,7 @@ void TEnexParser::fail(std::uint64_t line, const std::string& reason) const
 void TEnexParser::run()
 {
     struct stat info = {};
-    const TFileHandle file(openRegularFile(m_path, m_options.routine, info));
+    const TFileDescriptor file(openRegularFile(m_path, m_options.routine, info));
     feed(file.fd(), static_cast<std::uint64_t>(info.st_size));
 }
 
@@ -388,7 +367,7 @@ void TEnexParser::raiseParseError()
 void checkEnexFile(const std::string& path, std::string_view routine)
 {
     struct stat info = {};
-    const TFileHandle file(openRegularFile(path, routine, info));
+    const TFileDescriptor file(openRegularFile(path, routine, info));
 }
 
 void readEnexFile(const std::string& path, const TEnexNoteSink& onNote, const TEnexReadOptions& options)

@@ -56,39 +56,46 @@ bool holdsControlCharacter(std::string_view name)
     return false;
 }
 
-std::string visibleTagName(std::string_view name)
+namespace {
+
+// The name with each control character escaped; `appendOther` appends what stands at `at`
+// otherwise and returns how many bytes it took.
+template <typename AppendOther>
+std::string withControlsEscaped(std::string_view name, AppendOther appendOther)
 {
-    std::string visible;
-    visible.reserve(name.size());
+    std::string result;
+    result.reserve(name.size());
     for (std::size_t at = 0; at < name.size();) {
         if (const std::size_t length = controlLength(name, at); length > 0) {
-            visible += escapeOf(name.substr(at, length));
+            result += escapeOf(name.substr(at, length));
             at += length;
         } else {
-            if (name[at] == '\\')
-                visible += '\\';
-            visible += name[at++];
+            at += appendOther(result, name, at);
         }
     }
-    return visible;
+    return result;
+}
+
+} // namespace
+
+std::string visibleTagName(std::string_view name)
+{
+    return withControlsEscaped(name, [](std::string& visible, std::string_view text, std::size_t at) {
+        if (text[at] == '\\')
+            visible += '\\';
+        visible += text[at];
+        return std::size_t{1};
+    });
 }
 
 std::string cleanedName(std::string_view name)
 {
     constexpr char32_t kReplacementCharacter = 0xfffd;
-    std::string cleaned;
-    cleaned.reserve(name.size());
-    for (std::size_t at = 0; at < name.size();) {
-        if (const std::size_t length = controlLength(name, at); length > 0) {
-            cleaned += escapeOf(name.substr(at, length));
-            at += length;
-            continue;
-        }
-        const TUtf8CodePoint cp = decodeUtf8At(name, at);
+    return precomposedUtf8(withControlsEscaped(name, [](std::string& cleaned, std::string_view text, std::size_t at) {
+        const TUtf8CodePoint cp = decodeUtf8At(text, at);
         appendUtf8(cleaned, cp.value >= kInvalidByteBase ? kReplacementCharacter : cp.value);
-        at += cp.length;
-    }
-    return precomposedUtf8(cleaned);
+        return cp.length;
+    }));
 }
 
 std::string tagFoldKey(std::string_view name)
