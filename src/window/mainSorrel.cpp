@@ -340,7 +340,16 @@ void TfrmMainSorrel::displayStatusMessage(const std::string& text, TColor color)
         m_statusText->setPalette(palette);
     }
     m_statusText->setText(toQString(text));
+    m_statusText->setToolTip(QString());
     m_searchPhases.status(text);
+}
+
+// The whole reason is longer than the status line: the line says what it means, its tooltip why.
+void TfrmMainSorrel::showWeakLoginNotice(const std::string& text)
+{
+    displayStatusMessage(
+        "Your login is stored only weakly: no secret store of the desktop kept it (point here for why).", clRed);
+    m_statusText->setToolTip(toQString(text));
 }
 
 // A search asks for a pump after every status, thousands of times a second on a large account,

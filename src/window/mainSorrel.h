@@ -84,6 +84,7 @@ public:
     void showFewTagViews(const TDynamicTagViewArray& tagViews) override;
     void startTagCloudViewer() override;
     void showRankedList(const TDynamicScoreRecArray& sortedScores) override;
+    void showWeakLoginNotice(const std::string& text) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

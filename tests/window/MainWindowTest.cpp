@@ -383,8 +383,8 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
     EXPECT_EQ(rows.front().first, "100");
     EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
     // The tests reach no secret store: the status line ends the search saying the login is weakly kept.
-    EXPECT_TRUE(statusText(window).startsWith("The login is stored only weakly enciphered"))
-        << statusText(window).toStdString();
+    EXPECT_TRUE(statusText(window).startsWith("Your login is stored only weakly")) << statusText(window).toStdString();
+    EXPECT_TRUE(control<QLabel>(window, "StatusBar1Text")->toolTip().startsWith("The login is stored only weakly"));
     EXPECT_EQ(control<QLabel>(window, "StatusBar1Text")->palette().color(QPalette::WindowText), toQColor(clRed));
     EXPECT_TRUE(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getIsTagCloudLoaded());
     EXPECT_EQ(control<TframeTagCloudViewer>(window, "frameTagCloudViewer1")->getTagCloudElements().size(), rows.size());
