@@ -94,8 +94,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries dpkg-shlibdeps finds: Qt's SVG plugins, which the window's icon (an SVG
-# looked up in the icon theme) needs and no program links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0")
+# looked up in the icon theme) needs and no program links, and Qt's Wayland platform plugin,
+# without which the window cannot open on a Wayland desktop that has no X server (GNOME's
+# default session on Debian 12).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0, qt6-wayland")
 # The faces the drawing asks for by name resolve to these fonts; xdg-open opens links and the
 # help documents.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, xdg-utils")

@@ -3,7 +3,6 @@
 // handlers they call and the order the Tab key visits them in.
 
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -16,13 +15,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "common/gui/GuardedApplication.h"
+#include "common/gui/LightPalette.h"
 #include "common/gui/QtBridge.h"
 #include "controls/zAnimate.h"
 #include "controls/zLed.h"
@@ -66,12 +65,11 @@ QFont designFont()
     return font;
 }
 
-// The window's designed light look, whatever the desktop's palette: a dark system palette would
-// put white captions on the light gradient buttons and dark greys around navy captions.
+// The window's designed light look, whatever the desktop's palette or platform theme: a dark one
+// would put white captions on the light gradient buttons and dark greys around navy captions.
 QPalette designPalette()
 {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette = fusion->standardPalette();
+    QPalette palette = lightPalette();
     palette.setColor(QPalette::Window, kCream);
     return palette;
 }

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include "QtAppEnvironment.h"
 #include "RaisedMessage.h"
@@ -999,6 +1000,50 @@ TEST_F(ViewerTest, LeavingTheDisplayOrShowingTheFakeCursorStopsTheSphere)
     viewer->timUpdateTagCloudViewerTimer();
     EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
     pointAt(0, 0);
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+}
+
+// The pointer as the window system reports it, with the display's own enter, move and leave
+// events. The place on the screen is set too where the platform keeps it; on Wayland it does not
+// (a client learns the pointer's place only over its own surfaces), and the viewer must steer
+// from the display's events alone: tests/window/WindowOnWaylandTest.sh runs this there.
+TEST_F(ViewerTest, ThePointersOwnEventsSteerAndLeavingTheDisplayStops)
+{
+    load(views({"alpha", "beta"}));
+    QWindow* window = viewer->window()->windowHandle();
+    const auto moveTo = [&](QPoint inDisplay) {
+        const QPoint onScreen = viewer->imgDisplay->mapToGlobal(inDisplay);
+        QCursor::setPos(onScreen);
+        QTest::mouseMove(window, viewer->window()->mapFromGlobal(onScreen));
+    };
+    struct Case
+    {
+        QPoint pointer;
+        long double velocityX;
+        long double velocityY;
+    };
+    const Case cases[] = {{{0, 196}, -10, 0}, {{938, 0}, 10, 10}, {{kDisplayWidth / 2, kDisplayHeight / 2}, 0, 0}};
+    for (const Case& c : cases) {
+        moveTo(c.pointer);
+        EXPECT_EQ(viewer->getAngularVelocityX(), c.velocityX) << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_EQ(viewer->getAngularVelocityY(), c.velocityY) << c.pointer.x() << "," << c.pointer.y();
+    }
+    moveTo({0, 196});
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), -10.0L);
+    // Onto the panel below the display, still in the window.
+    moveTo({10, kDisplayHeight + 8});
+    viewer->timUpdateTagCloudViewerTimer();
+    EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
+    EXPECT_EQ(viewer->getAngularVelocityY(), 0.0L);
+    // Out of the window straight from the display: the window system says only that the pointer
+    // left (on Wayland no later move tells where it went).
+    moveTo({kDisplayWidth - 1, 0});
+    EXPECT_EQ(viewer->getAngularVelocityX(), 10.0L);
+    QCursor::setPos(5000, 5000);
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &left);
+    viewer->timUpdateTagCloudViewerTimer();
     EXPECT_EQ(viewer->getAngularVelocityX(), 0.0L);
 }
 

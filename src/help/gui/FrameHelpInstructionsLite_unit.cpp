@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/BrindleError.h"
+#include "common/gui/LightPalette.h"
 #include "common/gui/QtBridge.h"
 #include "help/HelpCode.h"
 #include "help/gui/RichEdit.h"
@@ -50,7 +51,8 @@ TframeHelpInstructionsLite::TframeHelpInstructionsLite(QWidget* parent)
     panelFont.setPixelSize(15);
     panelFont.setBold(true);
     setFont(panelFont);
-    QPalette colours = palette();
+    // Light whatever the desktop's theme, so that the navy and black help text stays readable.
+    QPalette colours = lightPalette();
     colours.setColor(QPalette::WindowText, kPanelTextColor);
     // The panel's own background, whatever the window around it has.
     colours.setColor(QPalette::Window, kMoneyGreen);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tagcloud/gui/ImageDisplay.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,9 +52,23 @@ void TImageDisplay::resizeEvent(QResizeEvent* event)
     emit resized();
 }
 
+void TImageDisplay::enterEvent(QEnterEvent* event)
+{
+    m_pointerInside = rect().contains(event->position().toPoint());
+    QWidget::enterEvent(event);
+}
+
+void TImageDisplay::leaveEvent(QEvent* event)
+{
+    m_pointerInside = false;
+    QWidget::leaveEvent(event);
+}
+
+// While a button is held the display keeps getting the moves, also from outside it.
 void TImageDisplay::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    m_pointerInside = rect().contains(p);
     emit mouseMoved(event->modifiers(), p.x(), p.y());
 }
 

@@ -26,6 +26,11 @@ public:
     void setPlaceholderText(const QString& text);
     const QString& placeholderText() const { return m_placeholderText; }
 
+    // Whether the pointer is over the display as the display's own pointer events tell it: it
+    // entered and has not left, and its last move was inside. A Wayland client learns the
+    // pointer's place only this way, over its own surfaces.
+    bool isPointerInside() const { return m_pointerInside; }
+
 signals:
     void mouseMoved(Qt::KeyboardModifiers shift, int x, int y);
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -37,6 +42,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,6 +54,7 @@ protected:
 private:
     QImage m_picture;
     QString m_placeholderText;
+    bool m_pointerInside = false;
 };
 
 } // namespace brindle

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -366,6 +367,14 @@ bool TframeTagCloudViewer::IsMouseOverControl(const QWidget* control)
     return screenRect.contains(QCursor::pos());
 }
 
+bool TframeTagCloudViewer::isPointerOverDisplay() const
+{
+    // A Wayland client is told neither where its windows are nor where the pointer is outside
+    // them, so QCursor::pos() there is not the pointer's place on the screen.
+    static const bool placeOnScreenKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return placeOnScreenKnown ? IsMouseOverControl(imgDisplay) : imgDisplay->isPointerInside();
+}
+
 void TframeTagCloudViewer::setFullRedraw(bool value)
 {
     m_compositor.setFullRedraw(value);
@@ -442,7 +451,7 @@ void TframeTagCloudViewer::imgDisplayMouseMove(Qt::KeyboardModifiers, int X, int
         stopSphere();
         return;
     }
-    if (!IsMouseOverControl(imgDisplay))
+    if (!isPointerOverDisplay())
         return;
     // The mouse takes over from the keys, from the center.
     m_keyboardSteering = false;
@@ -528,7 +537,7 @@ void TframeTagCloudViewer::steerByKeyboard()
 
 void TframeTagCloudViewer::timUpdateTagCloudViewerTimer()
 {
-    if (imgCursorFake->isHidden() && !m_keyboardSteering && !IsMouseOverControl(imgDisplay))
+    if (imgCursorFake->isHidden() && !m_keyboardSteering && !isPointerOverDisplay())
         stopSphere();
     const bool idle = isFrozen || !isShownOnScreen() || (angularVelocityX == 0.0L && angularVelocityY == 0.0L);
     setTickInterval(idle ? kIdleInterval : kFrameInterval);

@@ -82,8 +82,12 @@ public:
     // Gives the motion light and its label their hint; the main window calls it when it
     // switches its hints on. Before that they have none.
     void attachHints();
-    // Whether the pointer is over the control, its right and bottom edges excluded.
+    // Whether the pointer is over the control, its right and bottom edges excluded, by the
+    // pointer's place on the screen.
     static bool IsMouseOverControl(const QWidget* control);
+    // Whether the pointer is over the display: by its place on the screen where the platform
+    // knows it, else (on Wayland) by the display's own pointer events.
+    bool isPointerOverDisplay() const;
     void resizeSphere();
     // Designed for the frame's owner to call before it frees the frame; the viewer holds nothing
     // that needs it, and Brindle does not call it.
