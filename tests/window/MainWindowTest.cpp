@@ -222,6 +222,8 @@ TEST_F(MainWindowTest, TabVisitsEveryControlAndTheHelpPanelIsReadOnly)
         control<QTabWidget>(window, "pagViews")->setCurrentIndex(page);
         QWidget* const first = control<QLineEdit>(window, "txtUserName");
         first->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() != first)
+            GTEST_SKIP() << "this display gives the window no keyboard focus (a compositor without a keyboard)";
         QStringList visited;
         for (int step = 0; step < 30 && (visited.isEmpty() || QApplication::focusWidget() != first); ++step) {
             visited.append(QApplication::focusWidget()->objectName());
