@@ -53,27 +53,40 @@ TAppPathsIni::TAppPathsIni(std::vector<std::string> files)
 {
 }
 
-std::string TAppPathsIni::programPath(const std::string& programName) const
+std::optional<std::string> TAppPathsIni::findProgramPath(const std::string& programName) const
 {
-    std::string looked;
     for (const std::string& file : m_files) {
         CSimpleIniA ini;
         if (loadIni(file, ini)) {
-            const std::string path = Trim(ini.GetValue(programName.c_str(), kPathKey, ""));
+            std::string path = Trim(ini.GetValue(programName.c_str(), kPathKey, ""));
             if (!path.empty())
                 return path;
         }
-        looked += (looked.empty() ? "\"" : " or \"") + file + "\"";
     }
+    return std::nullopt;
+}
+
+std::string TAppPathsIni::programPath(const std::string& programName) const
+{
+    if (std::optional<std::string> path = findProgramPath(programName))
+        return *path;
+    std::string looked;
+    for (const std::string& file : m_files)
+        looked += (looked.empty() ? "\"" : " or \"") + file + "\"";
     throw EBrindleError("TAppPathsIni.programPath",
                         "No path is registered for \"" + programName + "\" in " + looked + ".");
 }
 
-std::string TAppPathsIni::readAppPath(const std::string& keyPath) const
+std::string TAppPathsIni::appPathProgramName(const std::string& keyPath)
 {
     if (keyPath.size() <= kAppPathsKey.size() || !StartsWith(keyPath, kAppPathsKey, false))
         throw EBrindleError("TAppPathsIni.readAppPath", "\"" + keyPath + "\" is not an App Paths key.");
-    return programPath(keyPath.substr(kAppPathsKey.size()));
+    return keyPath.substr(kAppPathsKey.size());
+}
+
+std::string TAppPathsIni::readAppPath(const std::string& keyPath) const
+{
+    return programPath(appPathProgramName(keyPath));
 }
 
 void TAppPathsIni::registerProgram(const std::string& programName, const std::string& path) const

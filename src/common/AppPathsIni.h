@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,17 @@ public:
 
     explicit TAppPathsIni(std::vector<std::string> files = defaultFiles());
 
-    // The path registered for the program in the first file that names one. Raises an
-    // EBrindleError naming the program and the files looked at when none does.
+    // The path registered for the program in the first file that names one, or nothing when no
+    // file does. A file that cannot be trusted or read raises: it is never passed over.
+    std::optional<std::string> findProgramPath(const std::string& programName) const;
+
+    // As findProgramPath, but raises an EBrindleError naming the program and the files looked at
+    // when no file names one.
     std::string programPath(const std::string& programName) const;
+
+    // The program name that an App Paths registry key ends in; other keys are not App Paths
+    // and raise.
+    static std::string appPathProgramName(const std::string& keyPath);
 
     // Takes the registry key of the Windows App Paths entry and reads its last part as the
     // program name; other keys are not App Paths and raise.
@@ -29,6 +38,9 @@ public:
 
     // Records the program's path in the first (the user's) file, keeping its other entries.
     void registerProgram(const std::string& programName, const std::string& path) const;
+
+    // The files looked at, the user's first.
+    const std::vector<std::string>& files() const { return m_files; }
 
 private:
     std::vector<std::string> m_files;

@@ -7,22 +7,22 @@ namespace brindle {
 
 namespace {
 
-void reportFailure(int result)
+void reportFailure(int result, const std::string& target)
 {
     if (result <= 32)
-        userMessagePresenter().showMessage(ShellExecuteError(result));
+        userMessagePresenter().showMessage(shellFailureText(result, target));
 }
 
 } // namespace
 
 void ShellExecuteBrowser(const std::string& target)
 {
-    reportFailure(platformShellLauncher().openDocument(target, false));
+    reportFailure(platformShellLauncher().openDocument(target, false), target);
 }
 
 void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide)
 {
-    reportFailure(platformShellLauncher().open(target, parameters, hide));
+    reportFailure(platformShellLauncher().open(target, parameters, hide), target);
 }
 
 std::string ShellExecuteError(int code)
@@ -43,6 +43,8 @@ std::string ShellExecuteError(int code)
     case kShellArgumentsTooLong:
         return "The file name, address or parameters are too long for the system to pass to the program that "
                "opens them.";
+    case kNoDocumentOpener:
+        return "No program to open web pages and documents was found.";
     case 26:
         return "A sharing violation occurred.";
     case 27:
@@ -61,6 +63,17 @@ std::string ShellExecuteError(int code)
     default:
         return "No error.";
     }
+}
+
+// Only the Linux launcher lacks an opener (xdg-open, from Debian's xdg-utils); Windows always has
+// its shell.
+std::string shellFailureText(int code, const std::string& target)
+{
+    if (code != kNoDocumentOpener)
+        return ShellExecuteError(code);
+    return "No program to open web pages and documents was found, so \"" + target
+        + "\" could not be opened. Install one (xdg-open, in the package xdg-utils: sudo apt install xdg-utils), or "
+          "open it yourself.";
 }
 
 } // namespace brindle

@@ -27,16 +27,25 @@ inline constexpr int kShellLaunchSucceeded = 42;
 // pass to a program it starts (the platform's "bad length" error number).
 inline constexpr int kShellArgumentsTooLong = 24;
 
+// The result when the system has no program that opens web pages and documents (on Linux: no
+// xdg-open), which the shell never reports: this program's addition too.
+inline constexpr int kNoDocumentOpener = 25;
+
 IShellLauncher& platformShellLauncher();
 
-// Both show a failure to the user through the installed IUserMessagePresenter and return;
+// Both show a failure to the user (shellFailureText) through the installed IUserMessagePresenter and return;
 // nothing is raised and nothing is returned. ShellExecuteBrowser opens a web address or a
 // document (IShellLauncher::openDocument) and never runs a program.
 void ShellExecuteBrowser(const std::string& target);
 void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide);
 
 // The text for a shell result code; a code without a text of its own gives "No error.". The
-// shell's own codes keep their texts; kShellArgumentsTooLong is this program's addition.
+// shell's own codes keep their texts; kShellArgumentsTooLong and kNoDocumentOpener are this
+// program's additions.
 std::string ShellExecuteError(int code);
+
+// What the user reads when opening or starting `target` failed: ShellExecuteError's text, but a
+// missing opener names the target and how to get one, since nothing else can be done about it.
+std::string shellFailureText(int code, const std::string& target);
 
 } // namespace brindle

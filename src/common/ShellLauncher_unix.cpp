@@ -259,7 +259,7 @@ int openWithOpener(const std::string& target, bool hide)
 {
     const std::string opener = findInPath("xdg-open");
     if (opener.empty())
-        return kNoAssociation;
+        return kNoDocumentOpener;
     return spawnDetached(opener, {opener, target}, hide, true);
 }
 

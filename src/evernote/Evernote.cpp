@@ -21,7 +21,9 @@ constexpr const char* kUnknownUserDescription = "A syntax error occurred trying 
 constexpr const char* kWrongPasswordDescription = "An invalid field name was used in a query string";
 
 // Reads one program's App Paths entry and checks that its file exists. Every failure comes back
-// as EEvernoteNotFound, its first line naming the entry and the second saying what went wrong.
+// as EEvernoteNotFound, its first line naming the entry and the second saying what went wrong;
+// a platform that explains a missing client in its own words raises EEvernoteNotFound itself,
+// which passes unchanged.
 std::string locateProgram(IEvernotePlatform& platform, const std::string& exeName, const std::string& upperName)
 {
     try {
@@ -30,6 +32,8 @@ std::string locateProgram(IEvernotePlatform& platform, const std::string& exeNam
             throw EBrindleError("TEvernoteWindowsAPI.Create",
                                 "Unable to find " + upperName + " at the given path: " + path);
         return path;
+    } catch (const EEvernoteNotFound&) {
+        throw;
     } catch (const std::exception& e) {
         throw EEvernoteNotFound("TEvernoteWindowsAPI.Create",
                                 "Unable to find the registry key for " + upperName + ".\r\n" + e.what());
@@ -85,6 +89,8 @@ void TEvernoteWindowsAPI::Initialize(const std::string& userName, const std::str
     try {
         m_evernote->Login(StringToWideString(m_userName, kCodePageAnsi), StringToWideString(m_password, kCodePageAnsi),
                           0);
+    } catch (const EClientExplainedError& e) {
+        throw EAuthenticationFailure(withoutRoutines(e.what()));
     } catch (const EOleError& e) {
         throw EAuthenticationFailure(loginFailureText(e, m_userName));
     } catch (const std::exception& e) {

@@ -43,7 +43,8 @@ public:
     TEvernoteWindowsAPI& operator=(const TEvernoteWindowsAPI&) = delete;
 
     // Logs in. Raises EBrindleError for an empty user name or password and
-    // EAuthenticationFailure when the client refuses the login.
+    // EAuthenticationFailure when the client refuses the login; a failure the client explains
+    // itself (EClientExplainedError) reaches the user in the client's words.
     void Initialize(const std::string& userName, const std::string& password);
 
     // All tag names in the collection's order, as they come: not trimmed, de-duplicated or sorted.

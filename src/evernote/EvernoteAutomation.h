@@ -31,6 +31,16 @@ private:
     std::int32_t m_errorCode;
 };
 
+// A failure that the client explains to the user in words of its own: the local notes client's
+// store that does not exist yet or has no account, a store it cannot use, a full disk. Its
+// message is the sentence the user reads; it stays an EOleError with E_FAIL for every caller
+// that treats failed calls alike.
+class EClientExplainedError : public EOleError
+{
+public:
+    using EOleError::EOleError;
+};
+
 // Result codes of the enumerator, as HRESULTs: negative values are failures.
 using HResult = std::int32_t;
 inline constexpr HResult kS_OK = 0;

@@ -33,6 +33,15 @@ public:
 // This platform's side of the seams.
 std::unique_ptr<IEvernotePlatform> createPlatformEvernoteAccess();
 
+// The box that ends the window when the notes client cannot be found: its title, and its text
+// around the error's message.
+struct TClientNotFoundBox
+{
+    std::string title;
+    std::string text;
+};
+TClientNotFoundBox clientNotFoundBox(const std::string& errorMessage);
+
 // What a new user does before the first search, with this platform's notes client: plain text
 // of a few lines.
 std::string firstSearchGuidance();

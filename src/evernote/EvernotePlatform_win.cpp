@@ -51,6 +51,14 @@ std::unique_ptr<IEvernotePlatform> createPlatformEvernoteAccess()
     return std::make_unique<TWindowsEvernotePlatform>();
 }
 
+TClientNotFoundBox clientNotFoundBox(const std::string& errorMessage)
+{
+    return {"Evernote Not Found",
+            "Brindle will now shut down since the Evernote install directory could not be found in the system "
+            "registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n"
+                + errorMessage};
+}
+
 std::string firstSearchGuidance()
 {
     return "Brindle finds your tags through the notes client installed on this computer.\n"

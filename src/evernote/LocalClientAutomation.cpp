@@ -16,7 +16,8 @@ namespace brindle {
 
 namespace {
 
-// Runs one call of the automation object; a store failure leaves it as a COM failure would.
+// Runs one call of the automation object; a store failure leaves it as a COM failure would,
+// with the store's message for the user.
 template <class F>
 auto automationCall(F&& call) -> decltype(call())
 {
@@ -25,7 +26,7 @@ auto automationCall(F&& call) -> decltype(call())
     } catch (const EOleError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EOleError(kE_FAIL, e.what());
+        throw EClientExplainedError(kE_FAIL, e.what());
     }
 }
 
@@ -128,7 +129,7 @@ TNotesStore& TLocalClientAutomation::store()
 {
     std::error_code ignored;
     if (!m_store && !std::filesystem::exists(m_storePath, ignored))
-        throw EOleError(kE_FAIL, missingStoreDescription(m_storePath));
+        throw EClientExplainedError(kE_FAIL, missingStoreDescription(m_storePath));
     if (!m_store)
         m_store = std::make_unique<TNotesStore>(m_storePath, TNotesStore::TOpenMode::MustExist);
     return *m_store;
@@ -149,7 +150,7 @@ void TLocalClientAutomation::Login(const std::u16string& userName, const std::u1
         switch (store().checkLogin(name, secret.text())) {
         case TLoginCheck::UnknownUser:
             if (store().accountNames().empty())
-                throw EOleError(kE_FAIL, noAccountDescription());
+                throw EClientExplainedError(kE_FAIL, noAccountDescription());
             throw EOleError(kUnknownUserCode, "A syntax error occurred trying to evaluate a query string");
         case TLoginCheck::WrongPassword:
             throw EOleError(kWrongPasswordCode, "An invalid field name was used in a query string");

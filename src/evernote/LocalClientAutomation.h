@@ -6,6 +6,7 @@
 #include <string>
 
 #include "evernote/EvernoteAutomation.h"
+#include "evernote/EvernotePlatform.h"
 
 namespace brindle {
 
@@ -14,9 +15,10 @@ class TNotesStore;
 // The local notes client's automation object: what the client's COM object is on Windows,
 // over the local store. It opens the store at the first login, so that a program can start
 // before any account exists. Its failures are EOleError, as a COM object's are: a refused
-// login carries the descriptions of the Windows client library, anything else E_FAIL and the
-// store's message. A login that finds no store, or a store without accounts, fails with E_FAIL
-// and a description that tells the user how to create an account and import notes.
+// login carries the descriptions of the Windows client library, a failure of the store
+// EClientExplainedError (E_FAIL) with the store's message. A login that finds no store, or a
+// store without accounts, fails so too, with a description that tells the user how to create an
+// account and import notes.
 class TLocalClientAutomation : public IEvernote
 {
 public:
@@ -37,6 +39,14 @@ private:
     std::unique_ptr<TNotesStore> m_store;
     std::optional<std::string> m_account;
 };
+
+// The brindle-notes that came with the program in `programFolder` (no trailing '/'): beside it
+// once installed, at its place in the build folder else; nothing when neither is a program.
+std::optional<std::string> bundledNotesClient(const std::string& programFolder);
+
+// The local client's access for the program in `programFolder`: the App Paths files first,
+// then bundledNotesClient. createPlatformEvernoteAccess is this for the running program.
+std::unique_ptr<IEvernotePlatform> createLocalClientAccess(const std::string& programFolder);
 
 // Error codes of refused logins, as the Windows client library reports them.
 inline constexpr HResult kUnknownUserCode = static_cast<HResult>(0x80040E14u);

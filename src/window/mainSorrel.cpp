@@ -51,13 +51,6 @@ void searchRequiredBox()
     warningBox("Please execute a search first.", "Search Required");
 }
 
-std::string evernoteNotFoundText(const EEvernoteNotFound& error)
-{
-    return "Brindle will now shut down since the Evernote install directory could not be found in the system "
-           "registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n"
-        + std::string(error.what());
-}
-
 constexpr const char* kDelimiterHelpLines[] = {
     "If you use a prefix for your Tags to indicate they are children tags, enter it here.",
     "If Brindle sees a query term that starts with that prefix, it will only include",
@@ -132,7 +125,8 @@ void TfrmMainSorrel::createEvernoteApi()
     try {
         m_evernoteApi = std::make_unique<TEvernoteWindowsAPI>(createPlatformEvernoteAccess());
     } catch (const EEvernoteNotFound& error) {
-        warningBox(evernoteNotFoundText(error), "Evernote Not Found");
+        const TClientNotFoundBox box = clientNotFoundBox(error.what());
+        warningBox(box.text, box.title);
         isShutDown = true;
         QCoreApplication::exit(0);
     }

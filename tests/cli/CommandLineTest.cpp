@@ -218,7 +218,7 @@ TEST_F(CommandLineTest, UserErrorsAndRuntimeErrors)
         {{"search"}, 2, "Please enter at least one tag to search for.\n"}, // before App Paths are looked up
         {{"search", "--tags-file", empty, "robot"}, 1, "(readTagNames) The file \"" + empty + "\" holds no tag names."},
         {{"search", "--tags-file", blank, "robot"}, 1, "(readTagNames) The file \"" + blank + "\" holds no tag names."},
-        {{"search", "robot"}, 1, "Unable to find the registry key for ENScript.EXE."},
+        {{"search", "robot"}, 1, "No notes client was found: "},
         {{"search", "--tags-file", tags, "--user", "x", "robot"}, 2, "not both"},
         {{"search", "--tags-file"}, 2, "needs a value"},
         {{"search", "--colour", "robot"}, 2, "unknown option --colour"},

@@ -36,10 +36,7 @@ TEST_F(TagsCommandTest, ExplainsAMissingClientAndBadArguments)
 {
     const TCliRun missing = run({"tags", "--user", "demo", "--password-stdin"}, "pw\n");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err.rfind("brindle: (TEvernoteWindowsAPI.Create) Unable to find the registry key for "
-                                "ENScript.EXE.\r\n",
-                                0),
-              0u)
+    EXPECT_EQ(missing.err.rfind("brindle: (TLinuxEvernotePlatform.readAppPath) No notes client was found: ", 0), 0u)
         << missing.err;
     EXPECT_EQ(run({"tags"}).exitCode, 2);
     EXPECT_EQ(run({"tags", "--user", "demo", "--password", "pw"}).exitCode, 2);

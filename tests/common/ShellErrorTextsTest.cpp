@@ -24,6 +24,7 @@ TEST(ShellExecuteError, Texts)
         {kShellArgumentsTooLong,
          "The file name, address or parameters are too long for the system to pass to the program that opens "
          "them."},
+        {kNoDocumentOpener, "No program to open web pages and documents was found."},
         {26, "A sharing violation occurred."},
         {27, "The file name association is incomplete or invalid."},
         {28, "The DDE transaction could not be completed because the request timed out."},

@@ -341,8 +341,8 @@ TEST_F(ShellLaunchTest, FailuresMapToShellResults)
         {"brindle-no-such-program-7f3a", 2},
         {regular + "/below-a-file", 3},
         {garbage, 11},
-        {"https://example.com/", 31},
-        {regular, 31},
+        {"https://example.com/", kNoDocumentOpener},
+        {regular, kNoDocumentOpener},
     };
     ::setenv("PATH", m_emptyBin.c_str(), 1);
     for (const Case& c : cases)
@@ -354,7 +354,26 @@ TEST_F(ShellLaunchTest, FailuresAreShownNotRaised)
     ::setenv("PATH", m_emptyBin.c_str(), 1);
     EXPECT_EQ(raisedMessage([] { shellExecuteApplication("/nonexistent-brindle-folder/program", "-x", false); }), "");
     EXPECT_EQ(raisedMessage([] { ShellExecuteBrowser("https://example.com/"); }), "");
-    EXPECT_EQ(m_presenter.messages, (TDynamicStringArray{ShellExecuteError(2), ShellExecuteError(31)}));
+    EXPECT_EQ(m_presenter.messages,
+              (TDynamicStringArray{ShellExecuteError(2), shellFailureText(kNoDocumentOpener, "https://example.com/")}));
+}
+
+// Without a desktop opener (no xdg-open in PATH) the user reads what could not be opened and how
+// to get an opener, not the shell's words about file name extensions.
+TEST_F(ShellLaunchTest, AMissingOpenerNamesTheTargetAndTheFix)
+{
+    const std::string page = makeFile("index.html", "x", fs::perms::owner_read | fs::perms::owner_write);
+    ::setenv("PATH", m_emptyBin.c_str(), 1);
+    for (const std::string& target : {std::string("https://example.com/help"), "file://" + page, page}) {
+        m_presenter.messages.clear();
+        ShellExecuteBrowser(target);
+        ASSERT_EQ(m_presenter.messages.size(), 1U) << target;
+        const std::string& message = m_presenter.messages.front();
+        for (const std::string& part :
+             {std::string("No program to open web pages and documents was found"),
+              "\"" + target + "\" could not be opened", std::string("sudo apt install xdg-utils")})
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TextHelpers.h"
+#include "common/BrindleError.h"
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,24 @@ TEST(TextHelpers, MergeKeepsFirstOccurrenceAndNoEmptyNames)
     EXPECT_EQ(mergeNameValuePairArray({{"x", "1"}, {"X", "2"}}, {}), (TDynamicNameValuePairArray{{"x", "1"}}));
     EXPECT_EQ(mergeNameValuePairArray({{"", "1"}}, {{"", "2"}}), TDynamicNameValuePairArray{});
     EXPECT_EQ(mergeNameValuePairArray({}, {}), TDynamicNameValuePairArray{});
+}
+
+// What users read: the routine names that begin the lines of an error go, text in parentheses
+// that is no routine name stays.
+TEST(WithoutRoutines, DropsTheRoutineNamesThatBeginLines)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"(TNotesClientWindow) \"a.enex\" line 2: no export", "\"a.enex\" line 2: no export"},
+        {"(A.b) (host::inner) nested", "nested"},
+        {"Not added:\n(R) first\r\n(S) second", "Not added:\nfirst\r\nsecond"},
+        {"(a note) stays", "(a note) stays"},
+        {"() stays", "() stays"},
+        {"mid (R) line stays", "mid (R) line stays"},
+        {"(R)no blank after", "(R)no blank after"},
+        {"", ""},
+    };
+    for (const auto& [message, expected] : cases)
+        EXPECT_EQ(withoutRoutines(message), expected) << message;
 }
 
 } // namespace

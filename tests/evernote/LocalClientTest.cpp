@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -18,6 +19,8 @@
 
 namespace brindle {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The Linux side of the seams for real: App Paths in the user's AppPaths.ini and the local
 // client's store, under a private XDG_CONFIG_HOME and XDG_DATA_HOME.
@@ -56,12 +59,79 @@ protected:
     std::string m_client = m_home.path() + "/client";
 };
 
-TEST_F(LocalClientTest, UnregisteredClientIsNotFound)
+// Without an App Paths entry the client is the brindle-notes that came with the program: beside
+// it once installed, at its place in the build folder else. An entry wins, even one naming a
+// client that is gone; an App Paths file that others may write is refused, never passed over.
+// With no client at all the message says where it looked and what to do, in Linux terms.
+TEST_F(LocalClientTest, TheClientIsTheRegisteredOneElseTheOneThatCameWithTheProgram)
 {
-    EXPECT_EQ(raisedMessage([] { TEvernoteWindowsAPI api(createPlatformEvernoteAccess()); }),
-              "(TEvernoteWindowsAPI.Create) Unable to find the registry key for ENScript.EXE.\r\n"
-              "(TAppPathsIni.programPath) No path is registered for \"ENScript.exe\" in \""
-                  + TAppPathsIni::defaultFiles()[0] + "\" or \"" + TAppPathsIni::defaultFiles()[1] + "\".");
+    const ScopedEnvironmentVariable noSystemFiles("XDG_CONFIG_DIRS", m_home.path() + "/system");
+    const std::string installed = m_home.path() + "/usr/bin";
+    const std::string built = m_home.path() + "/build/src/app";
+    const std::string builtClient = m_home.path() + "/build/src/localclient/program/brindle-notes";
+    const std::string userFile = TAppPathsIni::defaultFiles().front();
+    const auto program = [](const std::string& path, fs::perms mode) {
+        fs::create_directories(fs::path(path).parent_path());
+        StringToFile("#!/bin/sh\n", path);
+        fs::permissions(path, mode);
+    };
+    const fs::perms executable = fs::perms::owner_all;
+    struct Case
+    {
+        std::string name;
+        std::function<void()> arrange;
+        std::string programFolder;
+        std::string expected; // the client's path, or the start of the message
+    };
+    const std::string notFound = "(TLinuxEvernotePlatform.readAppPath) No notes client was found: brindle-notes is "
+                                 "not installed beside this program (at \""
+        + installed + "/brindle-notes\" or \"" + installed
+        + "/../localclient/program/brindle-notes\") and no App Paths file (\"" + userFile + "\" or \"" + m_home.path()
+        + "/system/CorvanexInc/AppPaths.ini\") names one. Install Brindle's package, which brings brindle-notes, "
+          "or run \"brindle-notes register\" with the brindle-notes you use.";
+    const Case cases[] = {
+        {"nothing at all", [] {}, installed, notFound},
+        {"installed beside", [&] { program(installed + "/brindle-notes", executable); }, installed,
+         installed + "/brindle-notes"},
+        {"a file that is no program", [&] { program(installed + "/brindle-notes", fs::perms::owner_read); }, installed,
+         notFound},
+        {"in the build folder",
+         [&] {
+             fs::create_directories(built);
+             program(builtClient, executable);
+         },
+         built, builtClient},
+        {"registered wins", [&] { program(installed + "/brindle-notes", executable), install(); }, installed, m_tool},
+        {"registered but gone",
+         [&] {
+             program(installed + "/brindle-notes", executable);
+             TAppPathsIni().registerProgram("ENScript.exe", m_home.path() + "/gone");
+         },
+         installed,
+         "(TLinuxEvernotePlatform.readAppPath) App Paths (\"" + userFile + "\" or \"" + m_home.path()
+             + "/system/CorvanexInc/AppPaths.ini\") name the notes client \"" + m_home.path()
+             + "/gone\", which is not there or is no program. Install Brindle's package"},
+        {"App Paths others may write",
+         [&] {
+             program(installed + "/brindle-notes", executable);
+             install();
+             fs::permissions(userFile, fs::perms::group_write, fs::perm_options::add);
+         },
+         installed, "(TAppPathsIni) \"" + userFile + "\" is not used: users other than its owner may change it"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_home.path() + "/usr");
+        fs::remove_all(m_home.path() + "/build");
+        fs::remove(userFile);
+        c.arrange();
+        std::string found;
+        const std::string message = raisedMessage<EEvernoteNotFound>(
+            [&] { found = TEvernoteWindowsAPI(createLocalClientAccess(c.programFolder)).enscriptExePath(); });
+        if (message.empty())
+            EXPECT_EQ(found, c.expected) << c.name;
+        else
+            EXPECT_EQ(message.substr(0, c.expected.size()), c.expected) << c.name;
+    }
 }
 
 TEST_F(LocalClientTest, LoginListsTheAccountsTagsAndMakesItCurrent)
@@ -125,22 +195,18 @@ TEST_F(LocalClientTest, DecomposedAccentsLogInAndFindTheirNotes)
 }
 
 // A new user's first search finds no store, then a store without accounts: both logins fail
-// through the client library's general failure, whose description says what to do.
+// with the local client's own description of what to do, not the client library's code.
 TEST_F(LocalClientTest, FirstLoginsSayHowToBringTheNotesIn)
 {
     install();
     const std::string store = m_home.dataPath() + "/CorvanexInc/notes/notes.sqlite";
     ASSERT_EQ(TNotesStore::defaultPath(), store);
     TEvernoteWindowsAPI api(createPlatformEvernoteAccess());
-    const auto failure = [](const std::string& description) {
-        return "Login failed with an OleException with the error code(80004005) and message: " + description
-            + ".  Correct Evernote DLL in use?";
-    };
-    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), failure(missingStoreDescription(store)));
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), missingStoreDescription(store));
     EXPECT_FALSE(std::filesystem::exists(store)) << "a login never creates the store";
 
     TNotesStore(store, TNotesStore::TOpenMode::CreateIfMissing);
-    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), failure(noAccountDescription()));
+    EXPECT_EQ(raisedMessage([&] { api.Initialize("demo", "pw"); }), noAccountDescription());
     for (const std::string& description : {missingStoreDescription(store), noAccountDescription()})
         for (const char* step : {"brindle-notes add-account NAME", "brindle-notes import NAME FILE.enex", "window"})
             EXPECT_NE(description.find(step), std::string::npos) << description;

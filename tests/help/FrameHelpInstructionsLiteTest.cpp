@@ -153,14 +153,17 @@ TEST_F(HelpPanelTest, ClicksReloadOrEdit)
     EXPECT_EQ(shownText(), "Second text, long enough to click into.");
     EXPECT_TRUE(presenter.messages.empty());
 
-    // Shift+click opens the document; without the desktop's opener the shell's text says why not.
+    // Shift+click opens the document; without the desktop's opener the message names it and the fix.
     const TempFolder emptyBin;
     const std::string savedPath = std::getenv("PATH");
     ::setenv("PATH", emptyBin.path().c_str(), 1);
     panel->findChild<TRichEdit*>("memoInstructions")->moveCursor(QTextCursor::End);
     click(Qt::ShiftModifier);
     ::setenv("PATH", savedPath.c_str(), 1);
-    EXPECT_EQ(presenter.messages, TDynamicStringArray{ShellExecuteError(31)});
+    ASSERT_EQ(presenter.messages.size(), 1U);
+    EXPECT_EQ(presenter.messages.front().rfind("No program to open web pages and documents was found, so \"", 0), 0U)
+        << presenter.messages.front();
+    EXPECT_NE(presenter.messages.front().find("frmMainSorrel-frameHelpInstructionsLite_cloud.rtf"), std::string::npos);
     EXPECT_LT(panel->findChild<TRichEdit*>("memoInstructions")->textCursor().position(), 10);
 }
 

@@ -252,10 +252,10 @@ TEST_F(EditInstructionsTest, OpensTheDocumentWithTheDesktopsApplication)
     EXPECT_EQ(launchedArguments(out), TDynamicStringArray{helpPath("my doc.rtf")});
     EXPECT_FALSE(std::filesystem::exists(marker));
 
-    // Without an opener, nothing is associated with the document: the shell's text says so.
+    // Without an opener the message names the document and how to get one.
     ::setenv("PATH", m_bin.path().c_str(), 1);
     editInstructions(box, kHelpFolder);
-    EXPECT_EQ(m_presenter.messages.back(), ShellExecuteError(31));
+    EXPECT_EQ(m_presenter.messages.back(), shellFailureText(kNoDocumentOpener, helpPath("my doc.rtf")));
 }
 
 // Hostile documents: every one ends with the specified message or a bounded result.

@@ -359,11 +359,11 @@ TEST_F(MainWindowTest, WithoutTheNotesClientTheProgramSaysSoAndEndsWithCodeZero)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     const std::string boxes = child.readAllStandardOutput().toStdString();
-    EXPECT_NE(boxes.find("Brindle will now shut down since the Evernote install directory could not be found in "
-                         "the system registry. Is Evernote installed on your PC?\r\n\r\nError details: \r\n",
-                         0),
-              std::string::npos)
-        << boxes;
+    for (const char* part : {"Brindle will now shut down: it takes the tags from its notes client, brindle-notes, and "
+                             "could not find it.\n\nNo notes client was found: ",
+                             "run \"brindle-notes register\""})
+        EXPECT_NE(boxes.find(part), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("registry"), std::string::npos) << boxes;
     // It saved nothing on its way out.
     EXPECT_FALSE(std::filesystem::exists(IniFileName("")));
 }

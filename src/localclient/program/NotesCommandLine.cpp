@@ -33,12 +33,14 @@ Commands:
       the file; importing a file again replaces that notebook's notes. Two
       files of one name are refused. All files are imported, or none: a file
       that cannot be read stores nothing. Tags holding control characters
-      are left off their notes and named.
+      are left off their notes and named. When no App Paths file names a
+      notes client yet, registers this program as one (see register).
   tags NAME        Lists the account's tags, in the order first seen.
   notebooks NAME   Lists the account's notebooks.
   register
       Names this program in the user's App Paths (AppPaths.ini) as the notes
-      client and its command-line tool, so that Brindle finds it.
+      client and its command-line tool, so that Brindle uses it. Without an
+      entry Brindle uses the brindle-notes installed with it.
   showNotes /q QUERY
       Shows the notes of the account that last logged in which match QUERY,
       in a window, or as a list when there is no display. QUERY terms, all of
@@ -120,6 +122,9 @@ int importFiles(const std::vector<std::string>& args, std::ostream& out, std::os
             << summaries[i].notebook << "\" (" << summaries[i].newTags << " new tags).\n";
         printTagsLeftOff(summaries[i].tagsLeftOff, out);
     }
+    out.flush();
+    if (const std::optional<std::string> registered = registerNotesClient(GetModulePathName(), true))
+        out << *registered << '\n';
     return kExitSuccess;
 }
 
@@ -141,11 +146,7 @@ int registerClient(const std::vector<std::string>& args, std::ostream& out)
 {
     if (!args.empty())
         throw UsageError("register takes no arguments");
-    const std::string self = GetModulePathName();
-    const TAppPathsIni appPaths;
-    appPaths.registerProgram("ENScript.exe", self);
-    appPaths.registerProgram("Evernote.exe", self);
-    out << "Registered \"" << self << "\" in \"" << TAppPathsIni::defaultFiles().front() << "\".\n";
+    out << *registerNotesClient(GetModulePathName(), false) << '\n';
     return kExitSuccess;
 }
 
@@ -174,6 +175,17 @@ int showNotes(const std::vector<std::string>& args, std::ostream& out, const TSh
 }
 
 } // namespace
+
+std::optional<std::string> registerNotesClient(const std::string& self, bool onlyWhenNone)
+{
+    const TAppPathsIni appPaths;
+    const char* const programs[] = {"ENScript.exe", "Evernote.exe"};
+    if (onlyWhenNone && (appPaths.findProgramPath(programs[0]) || appPaths.findProgramPath(programs[1])))
+        return std::nullopt;
+    for (const char* program : programs)
+        appPaths.registerProgram(program, self);
+    return "Registered \"" + self + "\" in \"" + appPaths.files().front() + "\" as the notes client Brindle uses.";
+}
 
 std::string displayDate(const std::string& stamp)
 {

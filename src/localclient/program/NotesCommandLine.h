@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ using TShowNotesInWindow = std::function<int(const TShowNotesRequest&)>;
 // (0 success, 1 error while working, 2 usage error).
 int runNotesCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                         const TShowNotesInWindow& window);
+
+// Names `self` in the user's App Paths file as the notes client and its command-line tool. With
+// `onlyWhenNone`, only when no App Paths file names a client yet: an import then makes the client
+// that holds the notes the one Brindle uses, without taking over another's entry. Returns the
+// line that tells so, or nothing when it registered nothing. A file that cannot be trusted raises.
+std::optional<std::string> registerNotesClient(const std::string& self, bool onlyWhenNone);
 
 // One line per note for a terminal: date, notebook, title, separated by TABs.
 std::string formatNoteLine(const TNoteSummary& note);

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kWhatToDo
     = "Open its window with the command brindle-notes to create an account and import your ENEX export files, "
       "or run brindle-notes add-account NAME and then brindle-notes import NAME FILE.enex; then log in with that "
-      "account's name and password";
+      "account's name and password.";
 
 } // namespace
 

@@ -12,8 +12,7 @@ std::string notesClientGuidance();
 
 // Why a login found no account to check, and what to do: the descriptions the local client's
 // automation object gives for a store that does not exist yet and for a store without
-// accounts. One paragraph each, without a final period: the login's failure message puts
-// one after the description.
+// accounts. One paragraph each, which the login's failure passes on as it is.
 std::string missingStoreDescription(const std::string& storePath);
 std::string noAccountDescription();
 

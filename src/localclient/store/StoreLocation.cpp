@@ -120,8 +120,7 @@ std::string moveStore(const std::string& from, const std::string& to)
 // The reason reads as part of a sentence, without the "(routine) " that begins every error.
 std::string withoutRoutine(std::string_view message)
 {
-    const std::size_t end = message.starts_with('(') ? message.find(") ") : std::string_view::npos;
-    std::string reason(end == std::string_view::npos ? message : message.substr(end + 2));
+    std::string reason = withoutRoutines(message);
     if (reason.ends_with('.'))
         reason.pop_back();
     return reason;

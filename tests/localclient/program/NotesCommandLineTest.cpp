@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "EnexBuilder.h"
 #include "FreshAppDataFolder.h"
 #include "InProcessRun.h"
+#include "common/AppFolders.h"
 #include "common/AppPathsIni.h"
 #include "common/FileIO.h"
 #include "common/ShellArguments.h"
@@ -45,7 +47,16 @@ protected:
         return TTestNote(title, tags).withContent("<en-note>" + title + "</en-note>").withCreated("20240105T101500Z");
     }
 
+    // The line an import prints when it made this program the client Brindle uses.
+    std::string registeredLine() const
+    {
+        return "Registered \"" + GetModulePathName() + "\" in \"" + m_home.path()
+            + "/CorvanexInc/AppPaths.ini\" as the notes client Brindle uses.\n";
+    }
+
     FreshAppDataFolder m_home;
+    // No App Paths file of the machine's takes part.
+    ScopedEnvironmentVariable m_systemConfig{"XDG_CONFIG_DIRS", m_home.path() + "/system"};
 };
 
 TEST_F(NotesCommandLineTest, AccountImportAndListings)
@@ -63,7 +74,7 @@ TEST_F(NotesCommandLineTest, AccountImportAndListings)
               "Imported 2 notes from \"" + trips
                   + "\" into the notebook \"Trips\" (2 new tags).\n"
                     "Imported 1 notes from \""
-                  + work + "\" into the notebook \"Work\" (1 new tags).\n");
+                  + work + "\" into the notebook \"Work\" (1 new tags).\n" + registeredLine());
     EXPECT_EQ(run({"tags", "ada"}).out, "Travel\nPer-italy\nProj-budget\n");
     EXPECT_EQ(run({"notebooks", "ada"}).out, "Trips\nWork\n");
     EXPECT_EQ(fs::status(m_home.dataPath() + "/CorvanexInc/notes/notes.sqlite").permissions(),
@@ -110,6 +121,7 @@ TEST_F(NotesCommandLineTest, AFileRefusedMidwayStoresNothingOfTheOthers)
 
 TEST_F(NotesCommandLineTest, ImportNamesTheTagsItLeftOff)
 {
+    run({"register"});
     run({"add-account", "ada", "--password-stdin"}, "pw\n");
     std::string xml = enexDocument({note("Rome", {"ok", "a@b", "c\td"}), note("Oslo", {"c\td"})});
     xml.replace(xml.find("a@b"), 3, "a&#10;b");
@@ -157,6 +169,59 @@ TEST_F(NotesCommandLineTest, RegisterNamesThisProgramInTheUsersAppPaths)
     const TAppPathsIni appPaths;
     EXPECT_EQ(appPaths.programPath("ENScript.exe"), appPaths.programPath("Evernote.exe"));
     EXPECT_TRUE(fs::exists(appPaths.programPath("ENScript.exe")));
+}
+
+// An import makes this program Brindle's client only when no App Paths file, the user's or the
+// system's, names one: another client's entry stays. An App Paths file that others may write is
+// refused after the notes are stored, and the import says so.
+TEST_F(NotesCommandLineTest, ImportRegistersTheClientOnlyWhenNoneIsNamed)
+{
+    const std::string userFile = m_home.path() + "/CorvanexInc/AppPaths.ini";
+    const std::string systemFile = m_home.path() + "/system/CorvanexInc/AppPaths.ini";
+    const std::string other = "[ENScript.exe]\nPath=/opt/other/client\n";
+    struct Case
+    {
+        std::string name;
+        std::function<void()> arrange;
+        int exitCode;
+        std::string lastLine; // of the output, or of the error output when the import fails
+        std::string clientAfter;
+    };
+    const Case cases[] = {
+        {"none named", [] {}, 0, registeredLine(), GetModulePathName()},
+        {"the user names another", [&] { TAppPathsIni().registerProgram("ENScript.exe", "/opt/other/client"); }, 0, "",
+         "/opt/other/client"},
+        {"the system names another",
+         [&] {
+             fs::create_directories(folderOfFile(systemFile));
+             StringToFile(other, systemFile);
+         },
+         0, "", "/opt/other/client"},
+        {"the user's file may be written by others",
+         [&] {
+             TAppPathsIni().registerProgram("Evernote.exe", "/opt/other/client");
+             fs::permissions(userFile, fs::perms::others_write, fs::perm_options::add);
+         },
+         1, "is not used: users other than its owner may change it", ""},
+    };
+    run({"add-account", "ada", "--password-stdin"}, "pw\n");
+    const std::string file = enexFile("Home.enex", {note("Garden", {"home"})});
+    for (const Case& c : cases) {
+        fs::remove_all(m_home.path() + "/CorvanexInc");
+        fs::remove_all(m_home.path() + "/system");
+        c.arrange();
+        const TCommandRun imported = run({"import", "ada", file});
+        EXPECT_EQ(imported.exitCode, c.exitCode) << c.name << imported.err;
+        EXPECT_EQ(run({"notebooks", "ada"}).out, "Home\n") << c.name;
+        const std::string& shown = c.exitCode == 0 ? imported.out : imported.err;
+        if (c.lastLine.empty())
+            EXPECT_EQ(shown.find("Registered"), std::string::npos) << c.name << shown;
+        else
+            EXPECT_NE(shown.find(c.lastLine), std::string::npos) << c.name << shown;
+        if (!c.clientAfter.empty()) {
+            EXPECT_EQ(TAppPathsIni().programPath("ENScript.exe"), c.clientAfter) << c.name;
+        }
+    }
 }
 
 // The words the program hands the tool for a tag, split as the launcher splits them, find the

@@ -21,8 +21,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/gui/QtBridge.h"
+#include "localclient/program/NotesCommandLine.h"
 #include "localclient/store/EnexImport.h"
 
 namespace brindle {
@@ -36,6 +38,12 @@ QPushButton* button(const QString& text, QWidget* parent, QWidget* owner, void (
     auto* result = new QPushButton(text, parent);
     QObject::connect(result, &QPushButton::clicked, static_cast<TNotesClientWindow*>(owner), action);
     return result;
+}
+
+// An error as the window shows it: the routine names that begin its lines are for developers.
+QString userText(const std::exception& error)
+{
+    return toQString(withoutRoutines(error.what()));
 }
 
 QString importedText(const std::vector<TImportSummary>& summaries)
@@ -189,7 +197,7 @@ void TNotesClientWindow::refreshAccounts(const QString& select)
             for (const std::string& name : store->accountNames())
                 names << toQString(name);
     } catch (const EBrindleError& e) {
-        showMessage(toQString(e.what()), true);
+        showMessage(userText(e), true);
     }
     const QSignalBlocker blocker(m_account);
     m_account->clear();
@@ -219,7 +227,7 @@ void TNotesClientWindow::showNotebooks()
         const auto tags = m_store->tagNames(account).size();
         m_tagTotal->setText(tags == 1 ? tr("1 tag in all.") : tr("%1 tags in all.").arg(tags));
     } catch (const EBrindleError& e) {
-        showMessage(toQString(e.what()), true);
+        showMessage(userText(e), true);
     }
 }
 
@@ -233,7 +241,7 @@ void TNotesClientWindow::createAccount()
         refreshAccounts(toQString(name));
         showMessage(tr("Created the account \"%1\". Now add ENEX files and click Import.").arg(toQString(name)));
     } catch (const EBrindleError& e) {
-        showMessage(toQString(e.what()), true);
+        showMessage(userText(e), true);
     }
     updateButtons();
 }
@@ -248,7 +256,7 @@ void TNotesClientWindow::addFiles(const QStringList& paths)
             checkEnexStart(toStdString(path), kRoutine);
             m_files->addItem(path);
         } catch (const EBrindleError& e) {
-            refused << toQString(e.what());
+            refused << userText(e);
         }
     }
     if (!refused.isEmpty())
@@ -314,7 +322,7 @@ void TNotesClientWindow::startImport()
                                     this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
                             });
         } catch (const std::exception& e) {
-            error = toQString(e.what());
+            error = userText(e);
         }
         QMetaObject::invokeMethod(
             this, [this, summaries, error] { finishImport(summaries, error); }, Qt::QueuedConnection);
@@ -343,7 +351,7 @@ void TNotesClientWindow::finishImport(const std::vector<TImportSummary>& summari
     m_worker.join();
     if (error.isEmpty()) {
         m_files->clear();
-        showMessage(importedText(summaries));
+        showImported(summaries);
     } else if (m_cancel) {
         showMessage(tr("The import was cancelled; nothing of it was stored."));
     } else {
@@ -353,6 +361,21 @@ void TNotesClientWindow::finishImport(const std::vector<TImportSummary>& summari
     showNotebooks();
     updateButtons();
     emit importFinished();
+}
+
+// With the notes in, Brindle's first search needs nothing more: when no App Paths file names a
+// client yet, this program becomes the one Brindle uses.
+void TNotesClientWindow::showImported(const std::vector<TImportSummary>& summaries)
+{
+    QString text = importedText(summaries);
+    try {
+        if (const std::optional<std::string> registered = registerNotesClient(GetModulePathName(), true))
+            text += '\n' + toQString(*registered);
+    } catch (const EBrindleError& e) {
+        showMessage(text + '\n' + userText(e), true);
+        return;
+    }
+    showMessage(text);
 }
 
 void TNotesClientWindow::updateButtons()

@@ -25,7 +25,8 @@ namespace brindle {
 // drop ENEX export files, import them with a progress bar and a cancel button, and see the
 // account's notebooks with their note and tag counts. The import runs on a thread of its own,
 // all files in one transaction, so the window stays responsive and a cancel leaves the store
-// as it was. Every problem shows as a message in the window, which goes on.
+// as it was. Every problem shows as a message in the window, which goes on. The first import
+// registers this program as Brindle's notes client when no App Paths file names one.
 class TNotesClientWindow : public QWidget
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     void showMessage(const QString& text, bool isError = false);
     void showProgress(std::uint64_t done, std::uint64_t total);
     void finishImport(const std::vector<TImportSummary>& summaries, const QString& error);
+    void showImported(const std::vector<TImportSummary>& summaries);
     void updateButtons();
     TNotesStore* openStore(TNotesStore::TOpenMode mode);
     std::vector<std::string> files() const;

@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include "EnexBuilder.h"
+#include "FreshAppDataFolder.h"
 #include "QtAppEnvironment.h"
 #include "TempFolder.h"
+#include "common/AppFolders.h"
+#include "common/AppPathsIni.h"
 #include "common/FileIO.h"
 #include "localclient/program/gui/NotesClientWindow.h"
 
@@ -95,6 +98,8 @@ protected:
         return rows;
     }
 
+    FreshAppDataFolder m_home;
+    ScopedEnvironmentVariable m_systemConfig{"XDG_CONFIG_DIRS", m_home.path() + "/system"};
     TempFolder m_folder;
     std::string m_storePath = m_folder.path() + "/data/CorvanexInc/notes/notes.sqlite";
     std::unique_ptr<TNotesClientWindow> m_window
@@ -117,7 +122,11 @@ TEST_F(NotesClientWindowTest, CreatesAnAccountImportsDroppedFilesAndListsTheNote
           writeFile("Work.enex", enexDocument({TTestNote("Plan", {"Budget", "travel"})}))});
     EXPECT_EQ(child<QListWidget>("files")->count(), 2);
     import();
-    EXPECT_EQ(message(), "Imported 3 notes from 2 files (3 new tags).");
+    // Nothing named a client: the window that holds the notes is now the one Brindle uses.
+    EXPECT_EQ(message(),
+              "Imported 3 notes from 2 files (3 new tags).\nRegistered \"" + GetModulePathName() + "\" in \""
+                  + m_home.path() + "/CorvanexInc/AppPaths.ini\" as the notes client Brindle uses.");
+    EXPECT_EQ(TAppPathsIni().programPath("Evernote.exe"), GetModulePathName());
     EXPECT_EQ(notebookRows(), (std::vector<std::string>{"Trips 2 2", "Work 1 2"}));
     EXPECT_EQ(child<QLabel>("tagTotal")->text(), "3 tags in all.");
     EXPECT_EQ(child<QProgressBar>("progress")->value(), 100);
@@ -137,7 +146,8 @@ TEST_F(NotesClientWindowTest, BadInputIsNamedAndLosesNothing)
     for (const char* name : {"ann~x", "ann\tx", "  "}) {
         createAccount(QString::fromUtf8(name), "pw");
         EXPECT_EQ(child<QComboBox>("account")->count(), 0) << name;
-        EXPECT_NE(message().find("(TNotesStore.addAccount) "), std::string::npos) << message();
+        EXPECT_NE(message().find("account"), std::string::npos) << message();
+        EXPECT_EQ(message().find("(TNotesStore"), std::string::npos) << "no routine names for the user: " << message();
     }
     createAccount("ada", "pw");
     drop({writeFile("Trips.enex", enexDocument({TTestNote("Rome", {"Travel"})}))});
@@ -151,6 +161,7 @@ TEST_F(NotesClientWindowTest, BadInputIsNamedAndLosesNothing)
     EXPECT_EQ(child<QListWidget>("files")->count(), 0);
     EXPECT_NE(message().find("\"" + picture + "\""), std::string::npos) << message();
     EXPECT_NE(message().find("line 2"), std::string::npos) << message();
+    EXPECT_EQ(message().find("(TNotesClientWindow)"), std::string::npos) << message();
 
     // A file of 1 GB that begins as an export and breaks off into NUL bytes: taken, then
     // refused at its line by the import, without reading the rest.
@@ -162,6 +173,7 @@ TEST_F(NotesClientWindowTest, BadInputIsNamedAndLosesNothing)
     EXPECT_NE(message().find("Nothing was imported: "), std::string::npos) << message();
     EXPECT_NE(message().find("\"" + huge + "\""), std::string::npos) << message();
     EXPECT_NE(message().find(" line "), std::string::npos) << message();
+    EXPECT_EQ(message().find("Nothing was imported: ("), std::string::npos) << message();
     EXPECT_EQ(notebookRows(), before);
     EXPECT_EQ(child<QListWidget>("files")->count(), 1) << "the files stay for another try";
 }
