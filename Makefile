@@ -8,6 +8,7 @@ BUILD_BENCH   ?= build/bench
 BUILD_FUZZ    ?= build/fuzz
 BUILD_WINDOWS ?= build/windows
 BUILD_WINDOWS_GUI ?= build/windows-gui
+BUILD_DEB     ?= build/deb
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
 
@@ -25,7 +26,7 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test test-windows test-windows-gui windows run demo build release package bench fuzz format clean
+.PHONY: deps test test-windows test-windows-gui windows run demo build release package deb bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -106,6 +107,15 @@ package: deps
 	    -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
 	cd $(BUILD_RELEASE) && cpack -G DEB
+
+# The same package as a packager builds it, from the Debian source package: debian/ and the
+# tarball of this checkout laid out in $(BUILD_DEB) (scripts/debian-source-tree), then
+# dpkg-buildpackage there (a whole build of its own, by debhelper), leaving
+# $(BUILD_DEB)/brindle_<version>-1_<arch>.deb and its debug symbols, checked by lintian.
+deb: deps
+	set -e; tree=$$(scripts/debian-source-tree $(BUILD_DEB)); cd "$$tree"; \
+	    DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc -b
+	lintian --pedantic --fail-on error,warning $(BUILD_DEB)/brindle_*.changes
 
 # The demo notes in the local notes client, under the account "demo".
 demo: release

@@ -18,64 +18,96 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/BrindleInstallAppPaths.cmake.in
     ${PROJECT_BINARY_DIR}/packaging/InstallAppPaths.cmake @ONLY)
 install(SCRIPT ${PROJECT_BINARY_DIR}/packaging/InstallAppPaths.cmake)
 
-# Manual pages, made from the programs' own --help and --version by help2man, compressed as
-# Debian wants them (gzip -9n: no name, no time stamp, the same bytes from every build).
-find_program(HELP2MAN help2man REQUIRED)
+# Manual pages, written by hand in data/man/ (the version and the installed paths filled in),
+# compressed as Debian wants them (gzip -9n: no name, no time stamp, the same bytes from every
+# build).
 find_program(GZIP gzip REQUIRED)
 set(man_pages)
-foreach(program_and_name IN ITEMS "brindle|find note tags by fuzzy search"
-        "brindle-notes|the local notes client of Brindle")
-    string(REPLACE "|" ";" program_and_name ${program_and_name})
-    list(GET program_and_name 0 program)
-    list(GET program_and_name 1 name)
+foreach(program IN ITEMS brindle brindle-notes)
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${program}.1.in ${page} @ONLY)
     add_custom_command(OUTPUT ${page}.gz
-        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/man/config
-            ${HELP2MAN} --no-info --section=1 --name=${name} --output=${page}
-            $<TARGET_FILE:${program}>
-        COMMAND ${GZIP} -9nf ${page}
-        DEPENDS ${program}
-        COMMENT "Manual page of ${program}"
-        VERBATIM)
+        COMMAND ${GZIP} -9nc ${page} > ${page}.gz
+        DEPENDS ${page}
+        COMMENT "Manual page of ${program}")
     list(APPEND man_pages ${page}.gz)
 endforeach()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The Debian package's copyright file and changelog, in /usr/share/doc/brindle/.
+# The Debian package's changelog, copyright file and lintian overrides come from debian/, the
+# source package's folder. cpack needs them installed with the rest; a build by debhelper
+# (debian/rules) switches this off, since debhelper installs them itself.
+option(BRINDLE_DEBIAN_FILES "Install the changelog, copyright file and lintian overrides of debian/" ON)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-file(STRINGS ${PROJECT_SOURCE_DIR}/data/debian/changelog changelog_head LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_head LIMIT_COUNT 1)
 if(NOT changelog_head MATCHES "^brindle \\(${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}\\) ")
-    message(FATAL_ERROR "data/debian/changelog starts with \"${changelog_head}\": a new version "
+    message(FATAL_ERROR "debian/changelog starts with \"${changelog_head}\": a new version "
                         "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE} needs its entry there first")
 endif()
-set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
-add_custom_command(OUTPUT ${changelog}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/debian/changelog ${changelog}
-    COMMAND ${GZIP} -9nf ${changelog}
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
-    VERBATIM)
-add_custom_target(brindle_packaging_files ALL DEPENDS ${man_pages} ${changelog}.gz)
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/debian/brindle.lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brindle)
+set(packaging_files ${man_pages})
+if(BRINDLE_DEBIAN_FILES)
+    set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+    add_custom_command(OUTPUT ${changelog}.gz
+        COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/debian/changelog > ${changelog}.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
+    list(APPEND packaging_files ${changelog}.gz)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/brindle.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brindle)
+endif()
+add_custom_target(brindle_packaging_files ALL DEPENDS ${packaging_files})
+
+# The package's control fields are debian/control's, so that cpack and dpkg-buildpackage make the
+# same package: the source paragraph's Maintainer, Section and Priority, the binary paragraph's
+# Depends and Recommends (without debhelper's ${...} substitutions, which dpkg-shlibdeps fills
+# here) and Description.
+file(READ ${PROJECT_SOURCE_DIR}/debian/control debian_control)
+string(FIND "${debian_control}" "\nPackage: brindle\n" binary_paragraph_at)
+if(binary_paragraph_at EQUAL -1)
+    message(FATAL_ERROR "debian/control has no paragraph \"Package: brindle\"")
+endif()
+string(SUBSTRING "${debian_control}" 0 ${binary_paragraph_at} debian_source_paragraph)
+string(SUBSTRING "${debian_control}" ${binary_paragraph_at} -1 debian_binary_paragraph)
+# Sets <out> to the value of <field> in <paragraph>, its continuation lines included.
+function(brindle_debian_field paragraph field out)
+    if(NOT paragraph MATCHES "(^|\n)${field}:[ \t]*([^\n]*(\n[ \t][^\n]*)*)")
+        message(FATAL_ERROR "debian/control has no field ${field} where cpack looks for it")
+    endif()
+    set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+# A relationship field on one line, without ${...} substitutions.
+function(brindle_debian_relations paragraph field out)
+    brindle_debian_field("${paragraph}" ${field} value)
+    string(REGEX REPLACE "\\$\\{[^}]*\\}" "" value "${value}")
+    string(REGEX REPLACE "[ \t\n]*,[ \t\n,]*" ", " value "${value}")
+    string(REGEX REPLACE "^, |, $" "" value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+brindle_debian_field("${debian_source_paragraph}" Maintainer BRINDLE_DEBIAN_MAINTAINER)
+brindle_debian_field("${debian_source_paragraph}" Section BRINDLE_DEBIAN_SECTION)
+brindle_debian_field("${debian_source_paragraph}" Priority BRINDLE_DEBIAN_PRIORITY)
+brindle_debian_relations("${debian_binary_paragraph}" Depends BRINDLE_DEBIAN_DEPENDS)
+brindle_debian_relations("${debian_binary_paragraph}" Recommends BRINDLE_DEBIAN_RECOMMENDS)
+# cpack writes each line of the long description as a line of the control file, and an empty
+# one as the paragraph separator " .".
+brindle_debian_field("${debian_binary_paragraph}" Description description)
+string(FIND "${description}" "\n " summary_end)
+string(SUBSTRING "${description}" 0 ${summary_end} BRINDLE_DEBIAN_SUMMARY)
+math(EXPR body_start "${summary_end} + 2")
+string(SUBSTRING "${description}" ${body_start} -1 BRINDLE_DEBIAN_DESCRIPTION)
+string(REPLACE "\n ." "\n" BRINDLE_DEBIAN_DESCRIPTION "${BRINDLE_DEBIAN_DESCRIPTION}")
+string(REPLACE "\n " "\n" BRINDLE_DEBIAN_DESCRIPTION "${BRINDLE_DEBIAN_DESCRIPTION}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brindle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Corvanex, Inc.")
-set(CPACK_PACKAGE_CONTACT "Brindle developers <brindle@corvanex.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tag finder: fuzzy search over note tags, shown on a turning sphere")
-# Each line becomes a line of the control file's long description; an empty one separates paragraphs.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Brindle finds tags in a large collection of note tags. It scores every tag\n"
-    "against up to three search terms with a fuzzy soft score, optionally within\n"
-    "one family of nested tags, and shows the best matches as a ranked list and\n"
-    "as a turning 3D sphere of the 50 best tags, steered with the mouse. A chosen\n"
-    "tag's notes open in the notes client.\n"
-    "\n"
-    "This package holds the program, its window, the local notes client\n"
-    "brindle-notes (which imports ENEX export files) and a tutorial.")
+set(CPACK_PACKAGE_CONTACT "${BRINDLE_DEBIAN_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${BRINDLE_DEBIAN_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${BRINDLE_DEBIAN_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BrindleDebFinish.cmake.in ${PROJECT_BINARY_DIR}/packaging/DebFinish.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/DebFinish.cmake)
 # Every folder of the package 0755, whatever the umask of the one who builds it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
@@ -89,18 +121,14 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/BrindleDebGuard.cmake.in ${PROJECT_BINA
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/DebGuard.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindle developers <brindle@corvanex.invalid>")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRINDLE_DEBIAN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "${BRINDLE_DEBIAN_SECTION}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "${BRINDLE_DEBIAN_PRIORITY}")
+# Beside the libraries dpkg-shlibdeps finds, debian/control's own Depends (what the program loads
+# without linking it) and Recommends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries dpkg-shlibdeps finds: Qt's SVG plugins, which the window's icon (an SVG
-# looked up in the icon theme) needs and no program links, and Qt's Wayland platform plugin,
-# without which the window cannot open on a Wayland desktop that has no X server (GNOME's
-# default session on Debian 12).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0, qt6-wayland")
-# The faces the drawing asks for by name resolve to these fonts; xdg-open opens links and the
-# help documents.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${BRINDLE_DEBIAN_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${BRINDLE_DEBIAN_RECOMMENDS}")
 # cpack marks nothing under /etc as a configuration file by itself: the App Paths file is one,
 # so an administrator's edit survives upgrades and "apt remove" (purge deletes it).
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/xdg/CorvanexInc/AppPaths.ini\n")

@@ -64,7 +64,12 @@ std::string quoteCommandLineArgument(std::string_view argument)
 {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
         return std::string(argument);
-    return "\"" + escapeInsideQuotes(argument) + "\"";
+    // Built front to back: prepending the quote to the escaped text ("\"" + text) makes GCC's
+    // optimizer warn of an overlapping copy inside std::string that cannot happen.
+    std::string quoted(1, '"');
+    quoted += escapeInsideQuotes(argument);
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string escapeInsideQuotes(std::string_view text)

@@ -3,13 +3,16 @@
 # Packs the build as "make package" does, into a temporary folder, and checks the package with
 # lintian: no error and no warning (the package's own overrides apply). Also checks what lintian
 # does not: the App Paths file is a configuration file naming the packaged notes client, the
-# manual pages are there, and nothing in the package is owned by anyone but root.
-# Usage: DebianPackageTest.sh CPACK BUILD_DIR LINTIAN CONFIGURED_PREFIX
+# manual pages are there, nothing in the package is owned by anyone but root, its programs carry
+# no .comment section, and its Depends and Recommends are those of debian/control, from which
+# dpkg-buildpackage builds the same package.
+# Usage: DebianPackageTest.sh CPACK BUILD_DIR LINTIAN CONFIGURED_PREFIX SOURCE_DIR
 set -u
 cpack=$1
 build=$2
 lintian=$3
 configured_prefix=$4
+source_dir=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tmp=$(mktemp -d)
@@ -41,5 +44,28 @@ for page in brindle brindle-notes; do
 done
 owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 [[ -z "$owners" ]] || fail "files not owned by root: $owners"
-dpkg-deb -f "$deb" Depends | grep -qw libqt6svg6 || fail "the package does not depend on libqt6svg6"
+for file in "$tmp"/root/usr/bin/* "$tmp"/root/usr/lib/*/brindle/*.so "$tmp"/root/usr/lib/brindle/*.so; do
+    [[ -f "$file" ]] || continue
+    ! readelf -S --wide "$file" | grep -q ' \.comment ' || fail "${file#"$tmp/root"} has a .comment section"
+done
+
+# A relationship field of debian/control's binary paragraph, one relation a line, without
+# debhelper's ${...} substitutions.
+control_relations() {
+    awk -v field="$1" '/^Package: brindle$/ { on = 1 } on && /^$/ { on = 0 }
+        on && $0 ~ "^" field ":" { take = 1; sub("^" field ":", ""); print; next }
+        take && /^[ \t]/ { print; next } { take = 0 }' "$source_dir/debian/control" |
+        tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^\$' | grep -v '^$'
+}
+package_relations() {
+    dpkg-deb -f "$deb" "$1" | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
+}
+for field in Depends Recommends; do
+    wanted=$(control_relations $field)
+    [[ -n "$wanted" ]] || fail "found no $field in debian/control"
+    missing=$(comm -23 <(sort <<<"$wanted") <(package_relations $field | sort))
+    [[ -z "$missing" ]] || fail "the package's $field lacks debian/control's: $missing"
+done
+[[ $(package_relations Recommends | sort) == $(control_relations Recommends | sort) ]] ||
+    fail "the package's Recommends are not debian/control's"
 echo "ok"
