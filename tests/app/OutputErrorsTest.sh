@@ -4,6 +4,7 @@
 # "write error" with the reason on standard error and exits 1, and the same command into a
 # pipe that works exits 0.
 set -u
+enex="$(cd "$(dirname "$0")" && pwd)/../support/data/Garden.enex"
 brindle=$1
 notes=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,15 +13,10 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CONFIG_DIRS="$work/no-system-config"
 unset DISPLAY WAYLAND_DISPLAY
 
-cat >"$work/garden.enex" <<'ENEX'
-<?xml version="1.0" encoding="UTF-8"?>
-<en-export><note><title>Roses</title><content><![CDATA[<en-note>x</en-note>]]></content>
-<created>20240301T101010Z</created><tag>garden</tag><tag>roses</tag></note></en-export>
-ENEX
 printf 'robotics\ngarden tools\n' >"$work/tags.txt"
 "$notes" register >/dev/null || fail "brindle-notes register failed"
 printf 'pw\n' | "$notes" add-account first --password-stdin >/dev/null || fail "add-account failed"
-"$notes" import first "$work/garden.enex" >/dev/null || fail "import failed"
+"$notes" import first "$enex" >/dev/null || fail "import failed"
 
 # Each case: a name, then the command; standard input is "pw" for the ones that read a password.
 cases=(
@@ -31,7 +27,7 @@ cases=(
     "brindle-notes --help|$notes --help"
     "brindle-notes tags|$notes tags first"
     "brindle-notes notebooks|$notes notebooks first"
-    "brindle-notes import|$notes import first $work/garden.enex"
+    "brindle-notes import|$notes import first $enex"
     "brindle-notes add-account|$notes add-account second-\$RANDOM --password-stdin"
 )
 for entry in "${cases[@]}"; do

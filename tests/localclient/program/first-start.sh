@@ -6,6 +6,7 @@
 # plain words and names the fix.
 # Usage: first-start.sh BUILD_DIR
 set -euo pipefail
+enex="$(cd "$(dirname "$0")" && pwd)/../../support/data/Garden.enex"
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,13 +17,8 @@ notes="$build/src/localclient/program/brindle-notes"
 brindle="$build/src/app/brindle"
 app_paths="$XDG_CONFIG_HOME/CorvanexInc/AppPaths.ini"
 
-cat >"$work/Garden.enex" <<'ENEX'
-<?xml version="1.0" encoding="UTF-8"?>
-<en-export><note><title>Roses</title><content><![CDATA[<en-note>x</en-note>]]></content>
-<created>20240301T101010Z</created><tag>garden</tag><tag>roses</tag></note></en-export>
-ENEX
 printf 'pw\n' | "$notes" add-account ada --password-stdin >/dev/null
-imported=$("$notes" import ada "$work/Garden.enex")
+imported=$("$notes" import ada "$enex")
 grep -q '^Registered ".*brindle-notes" in ".*AppPaths.ini" as the notes client Brindle uses\.$' <<<"$imported" ||
     fail "the first import did not register the client: $imported"
 [[ "$(printf 'pw\n' | "$brindle" tags --user ada --password-stdin)" == $'garden\nroses' ]] ||

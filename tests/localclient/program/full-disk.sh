@@ -5,6 +5,7 @@
 # not "disk I/O error". Skipped (exit 77) where no mount namespace can be made.
 # Usage: full-disk.sh BUILD_DIR
 set -uo pipefail
+enex="$(cd "$(dirname "$0")" && pwd)/../../support/data/Garden.enex"
 build=$1
 if [[ ${BRINDLE_IN_NAMESPACE:-} != 1 ]]; then
     unshare --map-root-user --mount true 2>/dev/null || { echo "no mount namespace here"; exit 77; }
@@ -19,14 +20,9 @@ unset DISPLAY WAYLAND_DISPLAY
 notes="$build/src/localclient/program/brindle-notes"
 brindle="$build/src/app/brindle"
 
-cat >"$disk/garden.enex" <<'ENEX'
-<?xml version="1.0" encoding="UTF-8"?>
-<en-export><note><title>Roses</title><content><![CDATA[<en-note>x</en-note>]]></content>
-<created>20240301T101010Z</created><tag>garden</tag><tag>roses</tag></note></en-export>
-ENEX
 "$notes" register >/dev/null || fail "register failed"
 printf 'pw\n' | "$notes" add-account ada --password-stdin >/dev/null || fail "add-account failed"
-"$notes" import ada "$disk/garden.enex" >/dev/null || fail "import failed"
+"$notes" import ada "$enex" >/dev/null || fail "import failed"
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
 [[ $(df --output=avail -k "$disk" | tail -n1 | tr -d ' ') == 0 ]] || fail "the disk did not fill"
 
