@@ -26,7 +26,7 @@ FUZZ_TARGETS  := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 # flushing those files to disk does not set the pace.
 FUZZ_TMPDIR   ?= /dev/shm
 
-.PHONY: deps test test-windows test-windows-gui windows run demo build release package deb bench fuzz format clean
+.PHONY: deps test test-windows $(addprefix test-windows-,$(WINDOWS_ARCHES)) test-windows-gui windows run demo build release package deb bench fuzz format clean
 
 deps:
 	scripts/install-deps
@@ -39,59 +39,75 @@ test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 
-# The headless Windows program, cross-built with MinGW-w64 (PCRE2 and utf8proc cross-built once
-# into ~/.cache/brindle), and its tests under Wine in a prefix of its own inside the build folder.
-# The Windows program's searches (of a tag file; of the COM test server's account, against the
-# local notes client) are compared with the Linux programs', built into $(BUILD_TEST).
-WINE_ENV = WINEPREFIX=$(abspath $(BUILD_WINDOWS))/wineprefix WINEDEBUG=-all
-CONFIGURE_WINDOWS = set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
-	cmake -S . -B $(BUILD_WINDOWS) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_PREFIXES="$$prefix" \
-	    -DBRINDLE_LINUX_PROGRAM=$(abspath $(BUILD_TEST))/src/app/brindle
-test-windows:
+# The headless Windows program, cross-built with MinGW-w64 for 64-bit (x64) and 32-bit (x86)
+# Windows (PCRE2 and utf8proc cross-built once per bitness into ~/.cache/brindle), and its tests
+# under Wine, each bitness in a build folder and Wine prefix of its own. The Windows program's
+# searches (of a tag file; of the COM test server's account, against the local notes client) are
+# compared with the Linux programs', built into $(BUILD_TEST).
+WINDOWS_ARCHES = x64 x86
+wine_env = WINEPREFIX=$(abspath $(1))/wineprefix WINEDEBUG=-all
+# $(call configure_windows,ARCH,BUILD_FOLDER,OPTIONS): the Windows build of that bitness; the
+# libraries it links are built first when the cache lacks them.
+configure_windows = set -e; export BRINDLE_WINDOWS_ARCH=$(1) JOBS=$(JOBS); \
+	prefix=$$(scripts/build-windows-deps); \
+	cmake -S . -B $(2) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/$(if $(filter x86,$(1)),toolchain-mingw-w64-i686.cmake,toolchain-mingw-w64.cmake) \
+	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON $(3)
+test-windows: $(addprefix test-windows-,$(WINDOWS_ARCHES))
+test-windows-%:
 	scripts/install-deps --windows
-	$(CONFIGURE_WINDOWS)
-	test -f $(BUILD_WINDOWS)/wineprefix/system.reg || { $(WINE_ENV) wineboot -i && $(WINE_ENV) wineserver -w; }
+	$(call configure_windows,$*,$(BUILD_WINDOWS)-$*,-DBRINDLE_WINDOWS_PREFIXES="$$prefix" \
+	    -DBRINDLE_LINUX_PROGRAM=$(abspath $(BUILD_TEST))/src/app/brindle)
 	test -f $(BUILD_TEST)/build.ninja || $(CONFIGURE_TEST)
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target brindle brindle-notes
-	$(WINE_ENV) cmake --build $(BUILD_WINDOWS) -j $(JOBS)
-	# One Wine server and its services for the whole run, up before the tests (tests starting
-	# them together could find them half up), and holding none of the tests' output open. A
-	# server left by an interrupted run is stopped first.
-	$(WINE_ENV) wineserver -k 2>/dev/null || true
-	$(WINE_ENV) wineserver -p
-	$(WINE_ENV) wine cmd /c exit </dev/null >/dev/null 2>&1
-	$(WINE_ENV) ctest --test-dir $(BUILD_WINDOWS) --output-on-failure -j $(JOBS); \
-	    status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
+	$(call wine_env,$(BUILD_WINDOWS)-$*) cmake --build $(BUILD_WINDOWS)-$* -j $(JOBS)
+	scripts/check-windows-programs $* $$(find $(BUILD_WINDOWS)-$* \( -name CMakeFiles -o -name wineprefix \) -prune \
+	    -o \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) -print)
+	# 32-bit programs run under Wine only where the kernel runs 32-bit programs; elsewhere the
+	# check above (bitness, DLLs) is all this machine can do for them.
+	if [ $* = x86 ] && ! scripts/can-run-32bit-programs; then \
+	    echo "test-windows-x86: built and checked; not run, as 32-bit programs cannot run here" >&2; \
+	else $(MAKE) --no-print-directory run-windows-tests-$*; fi
 
-# The whole Windows program, window included: Qt cross-built for Windows once into ~/.cache/brindle
-# (scripts/build-qt-windows; most of an hour the first time, so .ci/run does not call this), then
-# brindle.exe with Qt linked in, whose window searches the COM test server's account, is
-# photographed into docs/screenshots/windows-wine.png and closed, under Wine on a virtual display.
-CONFIGURE_WINDOWS_GUI = set -e; prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps); \
-	qt=$$(JOBS=$(JOBS) scripts/build-qt-windows); \
-	cmake -S . -B $(BUILD_WINDOWS_GUI) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=ON -DBRINDLE_WINDOWS_GUI=ON \
-	    -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$qt" \
-	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-test-windows-gui:
+# One Wine server and its services for the whole run, up before the tests (tests starting them
+# together could find them half up), and holding none of the tests' output open. A server left by
+# an interrupted run is stopped first.
+run-windows-tests-%:
+	test -f $(BUILD_WINDOWS)-$*/wineprefix/system.reg || \
+	    { $(call wine_env,$(BUILD_WINDOWS)-$*) wineboot -i && $(call wine_env,$(BUILD_WINDOWS)-$*) wineserver -w; }
+	$(call wine_env,$(BUILD_WINDOWS)-$*) wineserver -k 2>/dev/null || true
+	$(call wine_env,$(BUILD_WINDOWS)-$*) wineserver -p
+	$(call wine_env,$(BUILD_WINDOWS)-$*) wine cmd /c exit </dev/null >/dev/null 2>&1
+	$(call wine_env,$(BUILD_WINDOWS)-$*) ctest --test-dir $(BUILD_WINDOWS)-$* --output-on-failure -j $(JOBS); \
+	    status=$$?; $(call wine_env,$(BUILD_WINDOWS)-$*) wineserver -k 2>/dev/null; exit $$status
+
+# The whole Windows program, window included: Qt cross-built for Windows once per bitness into
+# ~/.cache/brindle (scripts/build-qt-windows; most of an hour each the first time, so .ci/run
+# does not call this), then brindle.exe with Qt linked in.
+configure_windows_gui = $(call configure_windows,$(1),$(BUILD_WINDOWS_GUI)-$(1), \
+	    -DBRINDLE_WINDOWS_GUI=ON -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$(scripts/build-qt-windows)" \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+# The window of the program users start (32-bit; test-windows-gui-x64 for the other) searches
+# the COM test server's account, is photographed into docs/screenshots/windows-wine.png (and at
+# 150 % scaling into windows-wine-150.png) and closed, under Wine on a virtual display.
+test-windows-gui: test-windows-gui-x86
+test-windows-gui-%:
 	scripts/install-deps --windows-gui
-	$(CONFIGURE_WINDOWS_GUI)
-	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
-	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI))/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
-	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)/src/app/brindle.exe docs/screenshots/windows-wine.png \
-	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/BrindleTestNotesServer.dll \
-	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/ENScript.exe
+	$(call configure_windows_gui,$*)
+	cmake --build $(BUILD_WINDOWS_GUI)-$* -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
+	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI)-$*)/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
+	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)-$*/src/app/brindle.exe docs/screenshots/windows-wine.png \
+	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/BrindleTestNotesServer.dll \
+	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/ENScript.exe
 
-# The whole Windows program, window included, from the same configuration as test-windows-gui
-# (so Qt is built first if the cache lacks it), packed for Windows users:
-# dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).
+# Both bitnesses of the whole Windows program (Qt built first where the cache lacks it), packed
+# for Windows users (scripts/package-windows says what they hold):
+# dist/brindle-<version>-windows.zip and dist/brindle-<version>-windows-setup.exe.
 VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows:
 	scripts/install-deps --windows
-	$(CONFIGURE_WINDOWS_GUI)
-	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle
-	scripts/package-windows $(BUILD_WINDOWS_GUI)/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
+	$(foreach arch,$(WINDOWS_ARCHES),$(call configure_windows_gui,$(arch)); \
+	    cmake --build $(BUILD_WINDOWS_GUI)-$(arch) -j $(JOBS) --target brindle brindle_console;)
+	scripts/package-windows $(BUILD_WINDOWS_GUI)-x64/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF

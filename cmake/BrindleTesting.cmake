@@ -28,7 +28,14 @@ function(brindle_add_test)
     if(ARG_LOCK)
         string(APPEND properties " RESOURCE_LOCK [==[${ARG_LOCK}]==]")
     endif()
-    gtest_discover_tests(${ARG_NAME} TEST_LIST ${ARG_NAME}_TESTS DISCOVERY_TIMEOUT 60)
+    # Cross-built tests are listed when CTest runs them rather than after each link: the build then
+    # starts no Wine, and it completes where this machine cannot run what it builds (32-bit
+    # Windows programs on a kernel without IA-32 emulation).
+    set(discovery_mode POST_BUILD)
+    if(CMAKE_CROSSCOMPILING)
+        set(discovery_mode PRE_TEST)
+    endif()
+    gtest_discover_tests(${ARG_NAME} TEST_LIST ${ARG_NAME}_TESTS DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode})
     set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake")
     file(WRITE "${properties_file}"
         "if(${ARG_NAME}_TESTS)\n    set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ${properties})\nendif()\n")

@@ -5,12 +5,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#ifdef _WIN32
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "app/ProgramStart.h"
 #include "app/WindowModule.h"
 #include "cli/CommandLineInterface.h"
 #include "common/BrindleError.h"
@@ -31,22 +26,14 @@ void keepFreedMemory()
 #endif
 }
 
-// The rows and messages are written as they are, LF line ends included, as on Linux: Windows
-// would otherwise turn each LF of the standard streams into CR LF.
-void writeStandardStreamsAsBytes()
-{
-#ifdef _WIN32
-    ::_setmode(::_fileno(stdout), _O_BINARY);
-    ::_setmode(::_fileno(stderr), _O_BINARY);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     keepFreedMemory();
-    writeStandardStreamsAsBytes();
+    brindle::TProgramArguments arguments(argc, argv);
+    argc = arguments.count();
+    argv = arguments.values();
     // Past a file-size limit the system would end the process without a word; ignored, the
     // write fails instead and its error names the file.
 #ifdef SIGXFSZ
@@ -55,6 +42,7 @@ int main(int argc, char** argv)
     brindle::setCommandLineArguments(argc, argv);
     // Switches alone ("brindle azure") open the window with them, as no arguments do.
     if (argc <= 1 || brindle::holdsOnlyWindowSwitches(brindle::commandLineArguments())) {
+        brindle::writeStandardStreamsAsBytes();
         try {
             return brindle::runWindowModule(argc, argv);
         } catch (const brindle::EBrindleError& error) {
@@ -62,6 +50,8 @@ int main(int argc, char** argv)
             return brindle::kExitRuntimeError;
         }
     }
+    brindle::connectStandardStreamsToConsole();
+    brindle::writeStandardStreamsAsBytes();
     // Standard output through a buffer that remembers why a write failed, for the last check.
     brindle::TFileDescriptorBuffer output(1);
     std::ostream out(&output);

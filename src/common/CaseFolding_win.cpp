@@ -8,7 +8,7 @@ namespace brindle {
 namespace {
 
 // CharLower and CharUpper take a single character in the low word of the pointer argument.
-wchar_t mapped(wchar_t c, LPWSTR (*map)(LPWSTR))
+wchar_t mapped(wchar_t c, LPWSTR(WINAPI* map)(LPWSTR))
 {
     return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(map(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(c)))));
 }
