@@ -84,14 +84,18 @@ test-windows-gui:
 	    $(BUILD_WINDOWS_GUI)/tests/windows/evernote/ENScript.exe
 
 # The whole Windows program, window included, from the same configuration as test-windows-gui
-# (so Qt is built first if the cache lacks it), packed for Windows users:
-# dist/brindle-<version>-windows-x64.zip (scripts/package-windows says what it holds).
+# (so Qt is built first if the cache lacks it), packed for Windows users as
+# dist/brindle-<version>-windows.zip and the installer dist/brindle-<version>-windows-setup.exe:
+# brindle.exe, the 32-bit program, and brindle64.exe, the 64-bit one (scripts/package-windows
+# says what both hold).
 VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows:
 	scripts/install-deps --windows
 	$(CONFIGURE_WINDOWS_GUI)
 	cmake --build $(BUILD_WINDOWS_GUI) -j $(JOBS) --target brindle
-	scripts/package-windows $(BUILD_WINDOWS_GUI)/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
+	scripts/package-windows --version $(VERSION) --exe32 $(BUILD_WINDOWS_GUI_X86)/src/app/brindle.exe \
+	    --exe64 $(BUILD_WINDOWS_GUI)/src/app/brindle.exe \
+	    --zip dist/brindle-$(VERSION)-windows.zip --setup dist/brindle-$(VERSION)-windows-setup.exe
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF
