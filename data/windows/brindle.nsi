@@ -60,14 +60,18 @@ Function un.onInit
 FunctionEnd
 
 Section "Brindle" SecBrindle
-    ; An earlier installation in the same place is removed first, by its own uninstaller, so that
-    ; a file this version no longer ships does not stay behind for good. Only Brindle's registered
-    ; place counts: a chosen folder's "uninstall.exe" may be another program's.
+    ; The earlier installation the Apps entry names is removed first, by its own uninstaller, so
+    ; that a file this version no longer ships does not stay behind for good, and an installation
+    ; in another folder is not left without its entry. Only that registered place counts: a chosen
+    ; folder's "uninstall.exe" may be another program's.
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 == $INSTDIR
-    ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
-        ; _?= keeps the uninstaller in place, so that waiting for it means waiting for the removal.
-        ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\uninstall.exe"
+        ; _?= keeps the uninstaller in place, so that waiting for it means waiting for the removal;
+        ; it cannot remove itself there.
+        ExecWait '"$0\uninstall.exe" /S _?=$0'
+        Delete "$0\uninstall.exe"
+        RMDir "$0"
     ${EndIf}
 
     !include "${FILES}"
