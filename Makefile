@@ -100,14 +100,17 @@ test-windows-gui-%:
 	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/ENScript.exe
 
 # Both bitnesses of the whole Windows program (Qt built first where the cache lacks it), packed
-# for Windows users (scripts/package-windows says what they hold):
-# dist/brindle-<version>-windows.zip and dist/brindle-<version>-windows-setup.exe.
+# for Windows users as dist/brindle-<version>-windows.zip and the installer
+# dist/brindle-<version>-windows-setup.exe: brindle.exe, the 32-bit program, brindle64.exe, the
+# 64-bit one, and brindle.com, the console twin (scripts/package-windows says what both hold).
 VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows:
 	scripts/install-deps --windows
 	$(foreach arch,$(WINDOWS_ARCHES),$(call configure_windows_gui,$(arch)); \
 	    cmake --build $(BUILD_WINDOWS_GUI)-$(arch) -j $(JOBS) --target brindle brindle_console;)
-	scripts/package-windows $(BUILD_WINDOWS_GUI)-x64/src/app/brindle.exe dist/brindle-$(VERSION)-windows-x64.zip
+	scripts/package-windows --version $(VERSION) --exe32 $(BUILD_WINDOWS_GUI)-x86/src/app/brindle.exe \
+	    --exe64 $(BUILD_WINDOWS_GUI)-x64/src/app/brindle.exe --console $(BUILD_WINDOWS_GUI)-x86/src/app/brindle.com \
+	    --zip dist/brindle-$(VERSION)-windows.zip --setup dist/brindle-$(VERSION)-windows-setup.exe
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBRINDLE_TESTS=OFF
