@@ -6,10 +6,10 @@
 # leaves no brindle.com behind; a silent uninstall, started by the command Apps and features
 # runs, removes every file, the folder, the shortcut and the Apps entry, and leaves the user's
 # settings and score report alone.
-#   installer-under-wine.sh PACKAGE_SCRIPT BRINDLE_EXE VERSION
-# BRINDLE_EXE stands in for every program the package holds.
+#   installer-under-wine.sh PACKAGE_SCRIPT BRINDLE_EXE BRINDLE_COM VERSION
+# BRINDLE_EXE stands in for both programs the package holds; BRINDLE_COM is the console twin.
 set -euo pipefail
-package=$1 program=$2 version=$3
+package=$1 program=$2 console=$3 version=$4
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d)
@@ -27,7 +27,7 @@ fail() {
     exit 1
 }
 
-"$package" --version "$version" --exe32 "$program" --exe64 "$program" --console "$program" \
+"$package" --version "$version" --exe32 "$program" --exe64 "$program" --console "$console" \
     --any-bitness --setup "$work/brindle-setup-with-console.exe" >/dev/null
 "$package" --version "$version" --exe32 "$program" --exe64 "$program" \
     --any-bitness --setup "$work/brindle-setup.exe" >/dev/null
@@ -103,6 +103,9 @@ EOF
 # The older installation had the console twin; this version's installer, run over it, removes it.
 install brindle-setup-with-console.exe
 [[ -f $installed/brindle.com ]] || fail "brindle-setup-with-console.exe installed no brindle.com"
+printed=$(wine "$installed/brindle.com" --version </dev/null | tr -d '\r') ||
+    fail "the installed brindle.com --version exited with $?"
+[[ $printed == *"$version"* ]] || fail "the installed brindle.com --version printed '$printed', not the version $version"
 install brindle-setup.exe
 check_files ""
 check_settings_kept "Installing"
