@@ -86,10 +86,10 @@ run-windows-tests-%:
 configure_windows_gui = $(call configure_windows,$(1),$(BUILD_WINDOWS_GUI)-$(1), \
 	    -DBRINDLE_WINDOWS_GUI=ON -DBRINDLE_WINDOWS_PREFIXES="$$prefix;$$(scripts/build-qt-windows)" \
 	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
-# The window of the program users start (32-bit; test-windows-gui-x64 for the other) searches
+# The 64-bit window (test-windows-gui-x86 for the 32-bit one, where 32-bit programs run) searches
 # the COM test server's account, is photographed into docs/screenshots/windows-wine.png (and at
 # 150 % scaling into windows-wine-150.png) and closed, under Wine on a virtual display.
-test-windows-gui: test-windows-gui-x86
+test-windows-gui: test-windows-gui-x64
 test-windows-gui-%:
 	scripts/install-deps --windows-gui
 	$(call configure_windows_gui,$*)
