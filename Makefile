@@ -93,7 +93,7 @@ test-windows-gui: test-windows-gui-x64
 test-windows-gui-%:
 	scripts/install-deps --windows-gui
 	$(call configure_windows_gui,$*)
-	cmake --build $(BUILD_WINDOWS_GUI)-$* -j $(JOBS) --target brindle brindle_test_notes_server brindle_test_enscript
+	cmake --build $(BUILD_WINDOWS_GUI)-$* -j $(JOBS) --target brindle brindle_console brindle_test_notes_server brindle_test_enscript
 	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI)-$*)/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
 	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)-$*/src/app/brindle.exe docs/screenshots/windows-wine.png \
 	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/BrindleTestNotesServer.dll \

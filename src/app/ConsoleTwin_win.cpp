@@ -96,8 +96,9 @@ STARTUPINFOW startupWithOwnStandardHandles()
     return startup;
 }
 
-// Ctrl+C or a closed console ends this program; brindle.exe, which has no console to hear it,
-// ends with it because it runs in a job that dies with this program's handle to it.
+// A program that outlives this one would go on without a console to print in: brindle.exe runs in
+// a job that ends with this program's handle to it, so that it ends with this program whatever
+// ends it.
 HANDLE jobEndingWithThisProgram()
 {
     const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
@@ -109,6 +110,31 @@ HANDLE jobEndingWithThisProgram()
     return job;
 }
 
+PROCESS_INFORMATION g_started{};
+
+BOOL CALLBACK closeWindowOfStarted(HWND window, LPARAM closed)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process == g_started.dwProcessId && ::IsWindowVisible(window)) {
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        *reinterpret_cast<bool*>(closed) = true;
+    }
+    return TRUE;
+}
+
+// brindle.exe has no console, so Ctrl+C, Ctrl+Break and closing the console reach only this
+// program. They close brindle.exe's window as its close button does, so that it keeps its
+// settings; a command, which has no window, is ended as Ctrl+C ends a console program.
+BOOL WINAPI passConsoleEventOn(DWORD)
+{
+    bool closed = false;
+    ::EnumWindows(closeWindowOfStarted, reinterpret_cast<LPARAM>(&closed));
+    if (!closed)
+        ::TerminateProcess(g_started.hProcess, static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    return TRUE;
+}
+
 } // namespace
 
 int main()
@@ -118,20 +144,20 @@ int main()
     commandLine += argumentsAfterProgramName(::GetCommandLineW());
 
     STARTUPINFOW startup = startupWithOwnStandardHandles();
-    PROCESS_INFORMATION started{};
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                          nullptr, &startup, &started)) {
+                          nullptr, &startup, &g_started)) {
         writeError(L"brindle: cannot start " + program + L": " + systemMessage(::GetLastError()) + L"\n");
         return kExitRuntimeError;
     }
-    // Without the job (a Windows that refuses a second job) brindle.exe only outlives a Ctrl+C.
+    // Without the job (a Windows that refuses a second job) brindle.exe could outlive this program.
     if (const HANDLE job = jobEndingWithThisProgram())
-        ::AssignProcessToJobObject(job, started.hProcess);
-    ::ResumeThread(started.hThread);
-    ::CloseHandle(started.hThread);
+        ::AssignProcessToJobObject(job, g_started.hProcess);
+    ::SetConsoleCtrlHandler(passConsoleEventOn, TRUE);
+    ::ResumeThread(g_started.hThread);
+    ::CloseHandle(g_started.hThread);
 
     DWORD exitCode = kExitRuntimeError;
-    ::WaitForSingleObject(started.hProcess, INFINITE);
-    ::GetExitCodeProcess(started.hProcess, &exitCode);
+    ::WaitForSingleObject(g_started.hProcess, INFINITE);
+    ::GetExitCodeProcess(g_started.hProcess, &exitCode);
     return static_cast<int>(exitCode);
 }

@@ -54,6 +54,27 @@ grep -q "Grüße Ελλάδα 東京" exe-search\ outside\ every\ code\ page.out
 check "unknown option" 2 search --no-such-option
 check "missing tag file" 1 search --tags-file no-such-file.txt robotics
 
+# Ctrl+C in the console reaches only the twin (brindle.exe has no console); it ends the command it
+# started, which here waits for a password that never comes, as Ctrl+C ends a console program
+# (STATUS_CONTROL_C_EXIT, whose low byte Wine gives as the exit status).
+mkfifo password
+sleep 120 >password &
+writer=$!
+(exec wine brindle.com search --user someone --password-stdin robotics <password >waiting.out 2>waiting.err) &
+twin=$!
+for _ in $(seq 120); do
+    pgrep -f 'brindle\.exe search --user someone' >/dev/null && break
+    sleep 0.5
+done
+sleep 1 # the twin passes console events on from before it lets brindle.exe run
+kill -INT "$twin"
+status=0
+wait "$twin" || status=$?
+kill "$writer" 2>/dev/null || true
+((status == 0xC000013A % 256)) || fail "Ctrl+C: brindle.com ended with $status: $(head -c 300 waiting.err)"
+! pgrep -f 'brindle\.exe search --user someone' >/dev/null || fail "Ctrl+C: brindle.exe outlived its twin"
+echo "ok Ctrl+C ends the command the twin started"
+
 rm brindle.exe
 run brindle.com alone --version
 [[ $(<alone.status) == 1 ]] || fail "twin alone: ended with $(<alone.status), not 1"

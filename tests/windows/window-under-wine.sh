@@ -6,7 +6,9 @@
 # picture the window searches the COM test server's account with its SEARCH button, and its list
 # must fill, and SHOW NOTES must start the client's tool for the selected tag. (Without a notes
 # client registered the window would only say that it ends.) Started
-# again, it closes the same way on Ctrl+C in its terminal (SIGINT, a console event to Windows).
+# again from a terminal, by the console twin brindle.com beside it, it closes the same way on
+# Ctrl+C in that terminal (SIGINT, a console event to Windows, which the twin passes on to the
+# window as a close).
 # Runs on an X display (xvfb-run) in the Wine prefix WINEPREFIX, which it prepares when new.
 #   window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL
 set -euo pipefail
@@ -48,9 +50,11 @@ rows=$(printf '%s\n' 'pässwört 🔑' | wine "$exe" search --user 'zoë.tester'
 
 # The search's phases are logged to stderr, where the window's Qt writes only when told to. Wine
 # hands no QT_ variable of Linux to Windows programs; WINEQT_ ones reach them as QT_ ones.
+# start_window [PROGRAM]: brindle.exe, or the console twin that starts it
 start_window() {
+    local starter=${1:-$exe}
     (cd "$(dirname "$exe")" && BRINDLE_TEST_COMMAND_LINE_RECORD='C:\recorded-command-line.txt' WINEQT_LOGGING_RULES="brindle.search.debug=true" WINEQT_FORCE_STDERR_LOGGING=1 \
-        exec wine "$exe") >"$log" 2>&1 &
+        exec wine "$starter") >"$log" 2>&1 &
     program=$!
     # Wine and the statically linked Qt take a while to start the first time in a fresh prefix.
     id=
@@ -111,10 +115,10 @@ forget_settings
 xdotool key --clearmodifiers ctrl+q
 expect_closed_by Ctrl+Q
 
-start_window
+start_window "${exe%.exe}.com"
 forget_settings
 kill -INT "$program"
-expect_closed_by Ctrl+C
+expect_closed_by "Ctrl+C to brindle.com"
 
 echo "window \"$title\" opened, searched, showed notes and closed on Ctrl+Q and on Ctrl+C; settings in ${ini#"$WINEPREFIX"/};" \
     "screenshot $screenshot"
