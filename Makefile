@@ -90,14 +90,18 @@ configure_windows_gui = $(call configure_windows,$(1),$(BUILD_WINDOWS_GUI)-$(1),
 # the COM test server's account, is photographed into docs/screenshots/windows-wine.png (and at
 # 150 % scaling into windows-wine-150.png) and closed, under Wine on a virtual display.
 test-windows-gui: test-windows-gui-x64
+# $(call window_under_wine,ARCH,DPI,SCREEN,PICTURE)
+window_under_wine = WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI)-$(1))/wineprefix BRINDLE_WINE_DPI=$(2) \
+	xvfb-run -a -s "-screen 0 $(3)x24" tests/windows/window-under-wine.sh \
+	    $(BUILD_WINDOWS_GUI)-$(1)/src/app/brindle.exe docs/screenshots/$(4) \
+	    $(BUILD_WINDOWS_GUI)-$(1)/tests/windows/evernote/BrindleTestNotesServer.dll \
+	    $(BUILD_WINDOWS_GUI)-$(1)/tests/windows/evernote/ENScript.exe
 test-windows-gui-%:
 	scripts/install-deps --windows-gui
 	$(call configure_windows_gui,$*)
 	cmake --build $(BUILD_WINDOWS_GUI)-$* -j $(JOBS) --target brindle brindle_console brindle_test_notes_server brindle_test_enscript
-	WINEPREFIX=$(abspath $(BUILD_WINDOWS_GUI)-$*)/wineprefix xvfb-run -a -s "-screen 0 1600x1000x24" \
-	    tests/windows/window-under-wine.sh $(BUILD_WINDOWS_GUI)-$*/src/app/brindle.exe docs/screenshots/windows-wine.png \
-	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/BrindleTestNotesServer.dll \
-	    $(BUILD_WINDOWS_GUI)-$*/tests/windows/evernote/ENScript.exe
+	$(call window_under_wine,$*,96,1600x1000,windows-wine.png)
+	$(call window_under_wine,$*,144,2400x1500,windows-wine-150.png)
 
 # Both bitnesses of the whole Windows program (Qt built first where the cache lacks it), packed
 # for Windows users as dist/brindle-<version>-windows.zip and the installer

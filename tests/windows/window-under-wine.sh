@@ -9,7 +9,8 @@
 # again from a terminal, by the console twin brindle.com beside it, it closes the same way on
 # Ctrl+C in that terminal (SIGINT, a console event to Windows, which the twin passes on to the
 # window as a close).
-# Runs on an X display (xvfb-run) in the Wine prefix WINEPREFIX, which it prepares when new.
+# Runs on an X display (xvfb-run) in the Wine prefix WINEPREFIX, which it prepares when new, at
+# the display scaling BRINDLE_WINE_DPI gives (96, the default, is 100 %; 144 is 150 %).
 #   window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL
 set -euo pipefail
 usage='usage: window-under-wine.sh BRINDLE_EXE SCREENSHOT_PNG SERVER_DLL STAND_IN_TOOL'
@@ -20,6 +21,13 @@ export WINEDEBUG=${WINEDEBUG:--all}
 [[ -f $WINEPREFIX/system.reg ]] || { wineboot -i && wineserver -w; }
 # A server still ending from an earlier run would take the registrations below with it.
 wineserver -w
+# The scaling Windows' display settings set (and winecfg, in the second key), read at start.
+dpi=${BRINDLE_WINE_DPI:-96}
+for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+done
+# at X Y: a point of the window at 100 %, where it is at this scaling.
+at() { echo $(($1 * dpi / 96)) $(($2 * dpi / 96)); }
 users=$WINEPREFIX/drive_c/users
 fail() {
     echo "$1" >&2
@@ -88,7 +96,7 @@ expect_closed_by() {
 }
 
 start_window
-xdotool mousemove --window "$id" 728 40 click 1 # SEARCH
+xdotool mousemove --window "$id" $(at 728 40) click 1 # SEARCH
 for _ in $(seq 120); do
     grep -q 'search ended' "$log" && break
     sleep 0.5
@@ -101,7 +109,7 @@ import -window root "$screenshot"
 # line) for the tag the search selected.
 record=$WINEPREFIX/drive_c/recorded-command-line.txt
 rm -f "$record"
-xdotool mousemove --window "$id" 728 112 click 1 # SHOW NOTES
+xdotool mousemove --window "$id" $(at 728 112) click 1 # SHOW NOTES
 for _ in $(seq 60); do
     [[ -s $record ]] && break
     sleep 0.5
