@@ -16,6 +16,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/OutputBuffer.h"
+#include "common/ProgramArguments.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ void writeStandardStreamsAsBytes()
 
 int main(int argc, char** argv)
 {
+    // UTF-8 whatever the Windows code page, as every string of the program is.
+    brindle::TProgramArguments arguments(argc, argv);
+    argc = arguments.count();
+    argv = arguments.values();
     keepFreedMemory();
     writeStandardStreamsAsBytes();
     // Past a file-size limit the system would end the process without a word; ignored, the
