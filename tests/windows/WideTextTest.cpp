@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,17 +186,36 @@ TEST(WideTextModule, ACopyInAFolderOfAnyNameKnowsItsPathAndVersion)
     EXPECT_EQ(getEXEVersionInfoAsString(copy), BRINDLE_EXPECTED_VERSION);
 }
 
+// The record's content once it can be opened. Wine's rename still holds the file, with delete
+// access, for a moment after its new name appears, so the file is opened sharing that too.
+std::optional<std::string> readRecord(const std::string& record)
+{
+    const HANDLE file
+        = ::CreateFileW(utf8ToWide(record).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        content.append(buffer, read);
+    ::CloseHandle(file);
+    return content;
+}
+
 // The command line the stand-in tool recorded, split by the Windows rules, the program left out.
 std::vector<std::string> recordedArguments(const std::string& record)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!existsAsWide(record)) {
+    std::optional<std::string> line;
+    while (!(line = readRecord(record))) {
         if (std::chrono::steady_clock::now() > deadline)
             return {"(the tool did not run)"};
         ::Sleep(20);
     }
     int count = 0;
-    LPWSTR* arguments = ::CommandLineToArgvW(utf8ToWide(loadStringFromFile(record)).c_str(), &count);
+    LPWSTR* arguments = ::CommandLineToArgvW(utf8ToWide(*line).c_str(), &count);
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i)
         result.push_back(utf8FromWide(arguments[i]));
