@@ -1,20 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 include(GoogleTest)
 
-# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...] [LOCK resources...])
+# brindle_add_test(NAME name SOURCES files... LIBS libs... [ENV VAR=value...] [LOCK resources...]
+#                  [RESOURCE file.rc])
 # Builds one GoogleTest executable and registers its tests with CTest. Tests run with a
 # private XDG_CONFIG_HOME so they never touch the developer's own settings, with system
 # configuration folders (XDG_CONFIG_DIRS) of their own so that an installed copy of the program
 # does not change what they find, and with any further environment given (QT_QPA_PLATFORM=offscreen
 # for tests that draw). Tests that change something the whole machine shares (a COM class's
-# registration) name it as their LOCK, and CTest runs no two of them at once. Their session bus
+# registration) name it as their LOCK, and CTest runs no two of them at once. On Windows every
+# test carries the program's version resource and manifest, or the RESOURCE given instead. Their session bus
 # address leads nowhere, so that no test stores a login in the developer's own keyring: they see
 # the weak fallback of a desktop without a secret store (tests/settings starts a real one).
 set(BRINDLE_NO_SESSION_BUS "unix:path=/nonexistent/brindle-tests-have-no-session-bus")
 
 function(brindle_add_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;ENV;LOCK" ${ARGN})
-    add_executable(${ARG_NAME} ${ARG_SOURCES} ${BRINDLE_VERSION_RESOURCE})
+    cmake_parse_arguments(ARG "" "NAME;RESOURCE" "SOURCES;LIBS;ENV;LOCK" ${ARGN})
+    if(NOT ARG_RESOURCE)
+        set(ARG_RESOURCE ${BRINDLE_VERSION_RESOURCE})
+    endif()
+    add_executable(${ARG_NAME} ${ARG_SOURCES} ${ARG_RESOURCE})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} brindle_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     brindle_set_warnings(${ARG_NAME})
     set(environment "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/xdg-${ARG_NAME}"

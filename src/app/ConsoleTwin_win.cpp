@@ -135,6 +135,33 @@ BOOL WINAPI passConsoleEventOn(DWORD)
     return TRUE;
 }
 
+// brindle.exe writes and reads UTF-8; the console shows and types it as such only while its code
+// pages are UTF-8. Those are the console's, shared with the shell, so the old ones come back.
+class TUtf8Console
+{
+public:
+    TUtf8Console()
+        : m_output(::GetConsoleOutputCP())
+        , m_input(::GetConsoleCP())
+    {
+        ::SetConsoleOutputCP(CP_UTF8);
+        ::SetConsoleCP(CP_UTF8);
+    }
+    ~TUtf8Console()
+    {
+        if (m_output != 0)
+            ::SetConsoleOutputCP(m_output);
+        if (m_input != 0)
+            ::SetConsoleCP(m_input);
+    }
+    TUtf8Console(const TUtf8Console&) = delete;
+    TUtf8Console& operator=(const TUtf8Console&) = delete;
+
+private:
+    UINT m_output;
+    UINT m_input;
+};
+
 } // namespace
 
 int main()
@@ -143,6 +170,7 @@ int main()
     std::wstring commandLine = L"\"" + program + L"\"";
     commandLine += argumentsAfterProgramName(::GetCommandLineW());
 
+    const TUtf8Console utf8Console;
     STARTUPINFOW startup = startupWithOwnStandardHandles();
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
                           nullptr, &startup, &g_started)) {

@@ -2,27 +2,15 @@
 #include "app/ProgramStart.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 namespace brindle {
 
 namespace {
-
-std::string utf8FromWide(const wchar_t* text)
-{
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string result(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.pop_back(); // the terminating zero
-    return result;
-}
 
 bool isConnected(DWORD stream)
 {
@@ -49,21 +37,6 @@ void connectToConsole(DWORD stream, int descriptor)
 
 } // namespace
 
-TProgramArguments::TProgramArguments(int argc, char** argv)
-{
-    int count = 0;
-    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            m_texts.push_back(utf8FromWide(wide[i]));
-        ::LocalFree(wide);
-    } else {
-        m_texts.assign(argv, argv + argc);
-    }
-    for (std::string& text : m_texts)
-        m_values.push_back(text.data());
-    m_values.push_back(nullptr);
-}
-
 void writeStandardStreamsAsBytes()
 {
     ::_setmode(::_fileno(stdout), _O_BINARY);
@@ -88,6 +61,13 @@ void connectStandardStreamsToConsole()
         if (!attached && !(attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != 0))
             return;
         connectToConsole(stream, descriptor);
+    }
+    // The console shows what the program writes, UTF-8, as such only while its output code page
+    // is UTF-8; the shell's own comes back when the program ends.
+    if (attached) {
+        static const UINT shellsCodePage = ::GetConsoleOutputCP();
+        ::SetConsoleOutputCP(CP_UTF8);
+        std::atexit([] { ::SetConsoleOutputCP(shellsCodePage); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/OutputBuffer.h"
+#include "common/ProgramArguments.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ void keepFreedMemory()
 
 int main(int argc, char** argv)
 {
-    keepFreedMemory();
+    // UTF-8 whatever the Windows code page, as every string of the program is.
     brindle::TProgramArguments arguments(argc, argv);
     argc = arguments.count();
     argv = arguments.values();
+    keepFreedMemory();
     // Past a file-size limit the system would end the process without a word; ignored, the
     // write fails instead and its error names the file.
 #ifdef SIGXFSZ

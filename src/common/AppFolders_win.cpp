@@ -9,6 +9,7 @@
 #include "common/BrindleError.h"
 #include "common/PlatformFolders.h"
 #include "common/SystemError.h"
+#include "common/WindowsText_win.h"
 
 namespace brindle::platform {
 
@@ -16,13 +17,13 @@ namespace brindle::platform {
 // returns, so the buffer grows until the path fits.
 std::string modulePath()
 {
-    std::vector<char> buffer(MAX_PATH + 1);
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (;;) {
-        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             raiseOSError(::GetLastError(), "GetModuleFileName");
         if (length < buffer.size())
-            return std::string(buffer.data(), length);
+            return utf8FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -31,10 +32,10 @@ std::string modulePath()
 // shell cannot name it (the root then lies at the top of the current drive).
 std::string appDataFolder()
 {
-    char folder[MAX_PATH] = {};
-    if (::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+    wchar_t folder[MAX_PATH] = {};
+    if (::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
         return {};
-    return std::string(folder) + kFolderSeparator;
+    return utf8FromWide(folder) + kFolderSeparator;
 }
 
 } // namespace brindle::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace brindle {
@@ -11,5 +12,9 @@ namespace brindle {
 // EBrindleError naming the key and the system's reason when the key cannot be opened or has no
 // text as its default value. An empty value is returned as it is.
 std::string readAppPathFromRegistry(const std::string& keyPath);
+
+// The same value, or nothing when the key does not exist or has no text as its default value:
+// for a program that may or may not be installed. Other failures raise as above.
+std::optional<std::string> findAppPathInRegistry(const std::string& keyPath);
 
 } // namespace brindle

@@ -14,21 +14,13 @@
 #include "common/PosixOnWindows.h"
 
 #include "common/BrindleError.h"
+#include "common/FileSystemCalls.h"
 #include "common/PlatformFolders.h"
 #include "common/SystemError.h"
 
 namespace brindle {
 
 namespace {
-
-int renameFile(const char* from, const char* to)
-{
-#ifdef _WIN32
-    return renameReplacing(from, to);
-#else
-    return ::rename(from, to);
-#endif
-}
 
 [[noreturn]] void raiseFileError(std::string_view routine, std::string_view action, const std::string& path, int errnum)
 {
@@ -39,7 +31,7 @@ int renameFile(const char* from, const char* to)
 bool isExistingFile(const std::string& path)
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return sys::stat(path, info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 // Reads to the end rather than trusting the reported size: files under /proc report 0, and a
@@ -67,13 +59,12 @@ std::string followLinks(const std::string& path)
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
-        if (!std::filesystem::is_symlink(current, error))
+        if (!std::filesystem::is_symlink(sys::fsPath(current), error))
             return current;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        const std::filesystem::path target = std::filesystem::read_symlink(sys::fsPath(current), error);
         if (error)
             return current;
-        current
-            = target.is_absolute() ? target.string() : (std::filesystem::path(current).parent_path() / target).string();
+        current = sys::utf8Path(target.is_absolute() ? target : sys::fsPath(current).parent_path() / target);
     }
     return current;
 }
@@ -81,7 +72,7 @@ std::string followLinks(const std::string& path)
 bool isLink(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_symlink(path, error);
+    return std::filesystem::is_symlink(sys::fsPath(path), error);
 }
 
 // What a write does with the file its path leads to: put a new file in its place, or (for a
@@ -113,7 +104,7 @@ void checkNewFileFolder(std::string_view routine, const std::string& path, const
 {
     const std::string target = folderOfFile(file);
     struct stat info = {};
-    if (::stat(target.c_str(), &info) != 0)
+    if (sys::stat(target, info) != 0)
         raiseFileError(routine, "write", file, errno);
     if (info.st_uid != folder.st_uid)
         raiseRefusal(routine, path, file,
@@ -131,11 +122,11 @@ void checkNewFileFolder(std::string_view routine, const std::string& path, const
 TWriteTarget findWriteTarget(const std::string& path, std::string_view routine, bool inPlaceAllowed)
 {
     struct stat folder = {};
-    if (::stat(folderOfFile(path).c_str(), &folder) != 0)
+    if (sys::stat(folderOfFile(path), folder) != 0)
         raiseFileError(routine, "write", path, errno);
     const bool linked = isLink(path);
     struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (sys::stat(path, info) != 0) {
         if (errno != ENOENT)
             raiseFileError(routine, "write", path, errno);
         std::string file = followLinks(path);
@@ -153,7 +144,7 @@ TWriteTarget findWriteTarget(const std::string& path, std::string_view routine, 
     }
     std::string file = followLinks(path);
     struct stat reached = {};
-    if (::lstat(file.c_str(), &reached) != 0 || reached.st_dev != info.st_dev || reached.st_ino != info.st_ino)
+    if (sys::lstat(file, reached) != 0 || reached.st_dev != info.st_dev || reached.st_ino != info.st_ino)
         raiseRefusal(routine, path, path, "cannot be followed through its links to the file it names");
     const bool ownersFile = info.st_uid == folder.st_uid;
     if (!ownersFile && (linked || (info.st_uid != writer && info.st_uid != 0)))
@@ -168,7 +159,7 @@ TWriteTarget findWriteTarget(const std::string& path, std::string_view routine, 
 int createTemporary(const std::string& path, std::string& temporary)
 {
     temporary = path + std::string(kTemporaryInfix) + "XXXXXX";
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    return sys::mkostemp(temporary, O_CLOEXEC);
 }
 
 // Run by root over a user's folders, a new file goes to the user the folder belongs to, so that
@@ -200,14 +191,15 @@ int writeTemporaryFor(const std::string& path, std::string_view text, long long 
     if (::close(fd) != 0 && errnum == 0)
         errnum = errno;
     if (errnum != 0)
-        ::unlink(temporary.c_str());
+        sys::unlink(temporary);
     return errnum;
 }
 
-bool isTemporaryName(std::string_view name, std::string_view prefix)
+template <class Char>
+bool isTemporaryName(std::basic_string_view<Char> name, std::basic_string_view<Char> prefix)
 {
     const auto isTemplateChar
-        = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+        = [](Char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
     return name.size() == prefix.size() + 6 && name.starts_with(prefix)
         && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar);
 }
@@ -216,7 +208,7 @@ bool isTemporaryName(std::string_view name, std::string_view prefix)
 bool isStaleOwnFile(const std::string& path)
 {
     struct stat info = {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+    if (sys::lstat(path, info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     return info.st_mtime < std::time(nullptr) - kStaleTemporaryMinutes * 60;
 }
@@ -237,7 +229,7 @@ bool isDriveOnly(const std::string& part)
 // outright. Returns 0 or the errno (ENOTDIR when something other than a folder has the name).
 int makeOwnerOnlyFolder(const std::string& folder)
 {
-    if (::mkdir(folder.c_str(), 0700) == 0) {
+    if (sys::mkdir(folder, 0700) == 0) {
 #ifndef _WIN32
         ::chmod(folder.c_str(), 0700);
 #endif
@@ -245,7 +237,7 @@ int makeOwnerOnlyFolder(const std::string& folder)
     }
     const int errnum = errno;
     struct stat info = {};
-    if (errnum != EEXIST || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (errnum != EEXIST || sys::stat(folder, info) != 0 || !S_ISDIR(info.st_mode))
         return errnum == EEXIST ? ENOTDIR : errnum;
     return 0;
 }
@@ -254,8 +246,8 @@ int makeOwnerOnlyFolder(const std::string& folder)
 
 std::string folderOfFile(const std::string& path)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
+    const std::filesystem::path folder = sys::fsPath(path).parent_path();
+    return folder.empty() ? std::string(".") : sys::utf8Path(folder);
 }
 
 void StringToFile(std::string_view text, const std::string& path)
@@ -268,7 +260,7 @@ void StringToFile(std::string_view text, const std::string& path)
 TFileWriter::TFileWriter(const std::string& path, std::string_view routine)
     : m_path(path)
     , m_routine(routine)
-    , m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    , m_fd(sys::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
 {
     if (m_fd < 0)
         raiseFileError(m_routine, "create", m_path, errno);
@@ -339,9 +331,9 @@ void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::s
     removeStaleTemporaries(target);
     std::string temporary;
     int errnum = writeTemporaryFor(target, text, found.owner, temporary);
-    if (errnum == 0 && renameFile(temporary.c_str(), target.c_str()) != 0) {
+    if (errnum == 0 && sys::rename(temporary, target) != 0) {
         errnum = errno;
-        ::unlink(temporary.c_str());
+        sys::unlink(temporary);
     }
     if (errnum != 0)
         raiseFileError(routine, "write", target, errnum);
@@ -349,14 +341,18 @@ void replaceFileOwnerOnly(const std::string& path, std::string_view text, std::s
 
 void removeStaleTemporaries(const std::string& path)
 {
-    const std::filesystem::path file(path);
-    const std::string prefix = file.filename().string() + std::string(kTemporaryInfix);
+    const std::filesystem::path file = sys::fsPath(path);
+    // Names are compared as the system gives them: another program's file may have a name that
+    // has no UTF-8 form (a lone surrogate on Windows).
+    const std::filesystem::path::string_type prefix = file.filename().native() + sys::fsPath(kTemporaryInfix).native();
     std::error_code error;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isTemporaryName(name, prefix) && isStaleOwnFile(entry.path().string()))
-            ::unlink(entry.path().string().c_str());
+        if (isTemporaryName<std::filesystem::path::value_type>(entry.path().filename().native(), prefix)) {
+            const std::string temporary = sys::utf8Path(entry.path());
+            if (isStaleOwnFile(temporary))
+                sys::unlink(temporary);
+        }
     }
 }
 
@@ -392,7 +388,7 @@ TFileReplacement::TFileReplacement(const std::string& path, std::string_view rou
     const int errnum = giveToFolderOwner(fd, target.owner);
     ::close(fd);
     if (errnum != 0) {
-        ::unlink(temporary.c_str());
+        sys::unlink(temporary);
         raiseFileError(m_routine, "create", m_target, errnum);
     }
     m_temporary = std::move(temporary);
@@ -401,7 +397,7 @@ TFileReplacement::TFileReplacement(const std::string& path, std::string_view rou
 TFileReplacement::~TFileReplacement()
 {
     if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+        sys::unlink(m_temporary);
     if (m_releaseReplaced.joinable())
         m_releaseReplaced.join();
 }
@@ -417,9 +413,9 @@ void TFileReplacement::commit()
 #ifdef _WIN32
     const int replaced = -1; // Windows replaces no file that is open
 #else
-    const int replaced = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
+    const int replaced = sys::open(m_target, O_RDONLY | O_CLOEXEC);
 #endif
-    if (renameFile(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (sys::rename(m_temporary, m_target) != 0) {
         const int errnum = errno;
         if (replaced >= 0)
             ::close(replaced);
@@ -448,7 +444,7 @@ std::string loadStringFromFile(const std::string& path)
     if (!isExistingFile(path))
         throw EBrindleError("loadStringFromFile", "\"" + path + "\" does not exist.");
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(sys::fsPath(path), std::ios::binary);
     if (!file)
         raiseFileError("loadStringFromFile", "open", path, errno != 0 ? errno : EIO);
     std::string content;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/BrindleError.h"
+#include "common/FileSystemCalls.h"
 #include "common/PosixOnWindows.h"
 #include "common/Prefault.h"
 #include "common/SystemError.h"
@@ -92,7 +93,7 @@ std::unique_ptr<char, TFileSnapshot::TUnmap> TFileSnapshot::freshMemory(std::siz
 
 TFileSnapshot::TFileSnapshot(const std::string& path, std::string_view routine)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = sys::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         throw EBrindleError(routine, "\"" + path + "\" does not exist.");
     if (fd < 0)
@@ -161,7 +162,7 @@ void TFileSnapshot::readStream(int fd, const std::string& path, std::string_view
 bool TFileSnapshot::isSameFileAs(const std::string& path) const
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode;
+    return sys::stat(path, info) == 0 && info.st_dev == m_device && info.st_ino == m_inode;
 }
 
 } // namespace brindle

@@ -16,12 +16,22 @@ constexpr bool isFolderSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
+// A folder a caller names whole, not under the base directory: one with a colon anywhere, as a
+// drive's ("D:\Help\") has.
+constexpr bool isAbsoluteFolder(std::string_view folder)
+{
+    return folder.find(':') != std::string_view::npos;
+}
 #else
 inline constexpr char kFolderSeparator = '/';
 inline constexpr std::string_view kFolderSeparators = "/";
 constexpr bool isFolderSeparator(char c)
 {
     return c == '/';
+}
+constexpr bool isAbsoluteFolder(std::string_view folder)
+{
+    return folder.starts_with('/');
 }
 #endif
 

@@ -4,7 +4,8 @@
 // The few POSIX calls of the file, memory and terminal code that the Windows C runtime lacks or
 // names differently, made from the runtime and the Windows API. Files open in binary mode and
 // are not inherited by started programs (what O_CLOEXEC asks for), so that bytes are written as
-// they are on Linux. Nothing here on other systems.
+// they are on Linux. The calls that take a path are in FileSystemCalls.h, which passes it to the
+// wide calls. Nothing here on other systems.
 #ifdef _WIN32
 
 #include <cstddef>
@@ -24,31 +25,22 @@ inline int fsync(int fd)
 {
     return ::_commit(fd);
 }
-inline int lstat(const char* path, struct stat* info)
-{
-    return ::stat(path, info);
-}
 // Windows reports no owner in a file's status: every file is the current user's.
 inline int geteuid()
 {
     return 0;
-}
-inline int mkdir(const char* path, int)
-{
-    return ::_mkdir(path);
 }
 inline std::tm* localtime_r(const std::time_t* time, std::tm* out)
 {
     return ::localtime_s(out, time) == 0 ? out : nullptr;
 }
 
-// A unique file from a template ending in XXXXXX, created and opened for reading and writing.
-int mkostemp(char* pathTemplate, int flags);
 ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset);
 void explicit_bzero(void* data, std::size_t size);
 ssize_t getrandom(void* buffer, std::size_t size, unsigned flags);
-// A second name for a file; EEXIST when the new name is taken.
-int link(const char* existing, const char* name);
+
+// Sets errno to the nearest value for a Windows error code and returns -1, as a failed POSIX call.
+int failWithSystemError(unsigned long error);
 
 // Anonymous private mappings only, for fresh memory of a given size.
 inline constexpr int PROT_READ = 1;
@@ -75,8 +67,5 @@ inline constexpr tcflag_t ECHONL = 64;
 inline constexpr int TCSAFLUSH = 2;
 int tcgetattr(int fd, termios* settings);
 int tcsetattr(int fd, int when, const termios* settings);
-
-// rename() that replaces an existing target, as POSIX rename does and the runtime's does not.
-int renameReplacing(const char* from, const char* to);
 
 #endif

@@ -32,12 +32,6 @@ int errnoOf(DWORD error)
     }
 }
 
-int failWith(DWORD error)
-{
-    errno = errnoOf(error);
-    return -1;
-}
-
 HANDLE consoleOf(int fd)
 {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
@@ -45,18 +39,9 @@ HANDLE consoleOf(int fd)
 
 } // namespace
 
-int mkostemp(char* pathTemplate, int flags)
+int failWithSystemError(unsigned long error)
 {
-    const std::string original = pathTemplate;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::strcpy(pathTemplate, original.c_str());
-        if (::_mktemp_s(pathTemplate, original.size() + 1) != 0)
-            return -1;
-        const int fd = ::_open(pathTemplate, _O_CREAT | _O_EXCL | _O_RDWR | flags, _S_IREAD | _S_IWRITE);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
+    errno = errnoOf(error);
     return -1;
 }
 
@@ -83,16 +68,11 @@ ssize_t getrandom(void* buffer, std::size_t size, unsigned)
     return static_cast<ssize_t>(count);
 }
 
-int link(const char* existing, const char* name)
-{
-    return ::CreateHardLinkA(name, existing, nullptr) ? 0 : failWith(::GetLastError());
-}
-
 void* mmap(void*, std::size_t length, int, int, int, off_t)
 {
     void* memory = ::VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (memory == nullptr) {
-        failWith(::GetLastError());
+        failWithSystemError(::GetLastError());
         return MAP_FAILED;
     }
     return memory;
@@ -100,14 +80,14 @@ void* mmap(void*, std::size_t length, int, int, int, off_t)
 
 int munmap(void* address, std::size_t)
 {
-    return ::VirtualFree(address, 0, MEM_RELEASE) ? 0 : failWith(::GetLastError());
+    return ::VirtualFree(address, 0, MEM_RELEASE) ? 0 : failWithSystemError(::GetLastError());
 }
 
 int tcgetattr(int fd, termios* settings)
 {
     DWORD mode = 0;
     if (!::GetConsoleMode(consoleOf(fd), &mode))
-        return failWith(::GetLastError());
+        return failWithSystemError(::GetLastError());
     settings->c_lflag = (mode & ENABLE_ECHO_INPUT) != 0 ? ECHO : 0;
     return 0;
 }
@@ -116,12 +96,7 @@ int tcsetattr(int fd, int, const termios* settings)
 {
     DWORD mode = 0;
     if (!::GetConsoleMode(consoleOf(fd), &mode))
-        return failWith(::GetLastError());
+        return failWithSystemError(::GetLastError());
     mode = (settings->c_lflag & ECHO) != 0 ? mode | ENABLE_ECHO_INPUT : mode & ~DWORD{ENABLE_ECHO_INPUT};
-    return ::SetConsoleMode(consoleOf(fd), mode) ? 0 : failWith(::GetLastError());
-}
-
-int renameReplacing(const char* from, const char* to)
-{
-    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : failWith(::GetLastError());
+    return ::SetConsoleMode(consoleOf(fd), mode) ? 0 : failWithSystemError(::GetLastError());
 }

@@ -25,6 +25,11 @@ void shellExecuteApplication(const std::string& target, std::string_view paramet
     reportFailure(platformShellLauncher().open(target, parameters, hide), target);
 }
 
+void shellEditDocument(const std::string& document)
+{
+    reportFailure(platformShellLauncher().editDocument(document), document);
+}
+
 std::string ShellExecuteError(int code)
 {
     switch (code) {

@@ -18,6 +18,10 @@ public:
     // Hands a web address or a document (any file or folder) to the desktop's opener, never
     // running it, whatever its permissions say.
     virtual int openDocument(const std::string& target, bool hide) = 0;
+    // Opens a document (a file) in the platform's editor for its kind, for the user to change it:
+    // on Linux the desktop's opener, as openDocument; on Windows WordPad where it is installed,
+    // else the program the document's type is associated with.
+    virtual int editDocument(const std::string& document) = 0;
 };
 
 // What the launchers return on success (any value above 32 means success).
@@ -38,6 +42,8 @@ IShellLauncher& platformShellLauncher();
 // document (IShellLauncher::openDocument) and never runs a program.
 void ShellExecuteBrowser(const std::string& target);
 void shellExecuteApplication(const std::string& target, std::string_view parameters, bool hide);
+// Opens a document for editing (IShellLauncher::editDocument); a failure is shown the same way.
+void shellEditDocument(const std::string& document);
 
 // The text for a shell result code; a code without a text of its own gives "No error.". The
 // shell's own codes keep their texts; kShellArgumentsTooLong and kNoDocumentOpener are this

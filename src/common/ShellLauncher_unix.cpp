@@ -320,6 +320,9 @@ public:
             return openWithOpener(target, hide);
         return openDocumentFile(target, hide);
     }
+
+    // The desktop has no editor apart from the application its opener starts for the type.
+    int editDocument(const std::string& document) override { return openDocument(document, false); }
 };
 
 } // namespace

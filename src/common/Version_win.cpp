@@ -7,6 +7,7 @@
 
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
+#include "common/WindowsText_win.h"
 
 namespace brindle {
 
@@ -24,13 +25,14 @@ namespace {
 std::string getEXEVersionInfoAsString(const std::string& fileName)
 {
     const std::string file = fileName.empty() ? GetModulePathName() : fileName;
+    const std::wstring wideFile = wideFromUtf8(file);
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(file.c_str(), &ignored);
+    const DWORD size = ::GetFileVersionInfoSizeW(wideFile.c_str(), &ignored);
     std::vector<char> data(size);
     void* fixed = nullptr;
     UINT fixedSize = 0;
-    if (size == 0 || !::GetFileVersionInfoA(file.c_str(), 0, size, data.data())
-        || !::VerQueryValueA(data.data(), "\\", &fixed, &fixedSize) || fixedSize < sizeof(VS_FIXEDFILEINFO))
+    if (size == 0 || !::GetFileVersionInfoW(wideFile.c_str(), 0, size, data.data())
+        || !::VerQueryValueW(data.data(), L"\\", &fixed, &fixedSize) || fixedSize < sizeof(VS_FIXEDFILEINFO))
         raiseNoVersion(file);
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     return std::to_string(HIWORD(info->dwFileVersionMS)) + '.' + std::to_string(LOWORD(info->dwFileVersionMS)) + '.'

@@ -6,8 +6,10 @@
 
 namespace brindle {
 
-// Code pages the conversion knows. On this platform the "ANSI code page" is UTF-8, so both
-// mean UTF-8.
+// Code pages the conversion knows. The program's 8-bit strings are UTF-8 on every system, so
+// both mean UTF-8: Windows' own 8-bit ANSI code page (1252 and the like) would lose every
+// character outside it, whatever the system's settings, so texts are never converted to it.
+// Callers pass kCodePageUtf8.
 inline constexpr unsigned int kCodePageAnsi = 0;
 inline constexpr unsigned int kCodePageUtf8 = 65001;
 

@@ -2,7 +2,7 @@
 #include "evernote/ComSupport_win.h"
 
 #include "common/WideString.h"
-#include "evernote/WindowsMessage_win.h"
+#include "common/WindowsText_win.h"
 
 namespace brindle::com {
 
@@ -16,7 +16,7 @@ std::string errorInfoDescription()
     TBstr description;
     if (FAILED(info->GetDescription(description.receive())))
         return {};
-    return WideStringToString(description.text(), kCodePageAnsi);
+    return WideStringToString(description.text(), kCodePageUtf8);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ void TEvernoteWindowsAPI::Initialize(const std::string& userName, const std::str
     if (m_password.empty())
         throw EBrindleError("TEvernoteWindowsAPI.initialize", "The password is empty.");
     try {
-        m_evernote->Login(StringToWideString(m_userName, kCodePageAnsi), StringToWideString(m_password, kCodePageAnsi),
+        m_evernote->Login(StringToWideString(m_userName, kCodePageUtf8), StringToWideString(m_password, kCodePageUtf8),
                           0);
     } catch (const EClientExplainedError& e) {
         throw EAuthenticationFailure(withoutRoutines(e.what()));
@@ -118,7 +118,9 @@ void TEvernoteWindowsAPI::getTagsSimple(TDynamicStringArray& tagNames)
             throw EBrindleError(routine,
                                 "The tag collection returned no tag at position " + std::to_string(i) + " of "
                                     + std::to_string(count) + ".");
-        tagNames[static_cast<std::size_t>(i - 1)] = WideStringToString(tag->Name(), kCodePageAnsi);
+        // Kept whole, as UTF-8: Windows' 8-bit ANSI code page would turn every character outside it
+        // into '?', and a tag so named would neither match its terms nor show its notes.
+        tagNames[static_cast<std::size_t>(i - 1)] = WideStringToString(tag->Name(), kCodePageUtf8);
     }
 }
 
@@ -163,7 +165,7 @@ TDynamicStringArray notebookIntfArrayToStringArray(const TDynamicEvernoteNoteboo
     TDynamicStringArray names;
     names.reserve(notebooks.size());
     for (const auto& notebook : notebooks)
-        names.push_back(WideStringToString(notebook->Name(), kCodePageAnsi));
+        names.push_back(WideStringToString(notebook->Name(), kCodePageUtf8));
     return names;
 }
 

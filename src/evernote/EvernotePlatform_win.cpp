@@ -6,7 +6,7 @@
 #include <objbase.h>
 
 #include "common/AppPathsRegistry.h"
-#include "common/WideString.h"
+#include "common/WindowsText_win.h"
 #include "evernote/ComAutomation_win.h"
 
 namespace brindle {
@@ -21,8 +21,7 @@ public:
     std::string readAppPath(const std::string& keyPath) override { return readAppPathFromRegistry(keyPath); }
     bool fileExists(const std::string& path) override
     {
-        const DWORD attributes
-            = GetFileAttributesW(reinterpret_cast<const wchar_t*>(StringToWideString(path, kCodePageAnsi).c_str()));
+        const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
     // S_FALSE (already initialised on this thread) counts too and must be balanced like S_OK;

@@ -12,6 +12,8 @@
 #include "common/BrindleError.h"
 #include "common/CommandLine.h"
 #include "common/FileIO.h"
+#include "common/FileSystemCalls.h"
+#include "common/PlatformFolders.h"
 #include "common/Shell.h"
 #include "common/SystemError.h"
 #include "common/UserMessagePresenter.h"
@@ -98,7 +100,7 @@ std::string replaceWithinLimit(const std::string& text, std::string_view search,
 std::optional<std::size_t> regularFileSize(const std::string& path)
 {
     struct stat info = {};
-    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (path.find('\0') != std::string::npos || sys::stat(path, info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return static_cast<std::size_t>(info.st_size);
 }
@@ -194,7 +196,7 @@ bool mayHoldRtfBody(std::string_view text)
 
 std::string buildFullPathToFilename(std::string_view folder, std::string_view fileName)
 {
-    if (folder.starts_with('/'))
+    if (platform::isAbsoluteFolder(folder))
         return std::string(folder) + std::string(fileName);
     return GetBaseDirectory({}) + std::string(folder) + std::string(fileName);
 }
@@ -303,7 +305,7 @@ void loadInstructions(IHelpTextBox& textBox, const TDynamicNameValuePairArray& p
 void setInstructionsFile(IHelpTextBox& textBox, std::string_view folder, const std::string& name,
                          const TDynamicNameValuePairArray& pairs)
 {
-    const std::string path = GetBaseDirectory({}) + std::string(folder) + name;
+    const std::string path = buildFullPathToFilename(folder, name);
     std::string failedPart;
     if (const int errnum = makeFoldersOwnerOnly(folderOfFile(path), failedPart); errnum != 0)
         throw EBrindleError("setInstructionsFile",
@@ -327,9 +329,10 @@ void editInstructions(const IHelpTextBox& textBox, std::string_view folder)
         showHelpMessage("The help box does not have a document associated with it currently.");
         return;
     }
-    // The document goes to the desktop's opener, which starts the application associated with
-    // .rtf files; it is opened as a document even when its execute bit is set, never run.
-    ShellExecuteBrowser(GetBaseDirectory({}) + std::string(folder) + name);
+    // The document the panel shows, created and loaded at the same path: WordPad on Windows where
+    // it is installed, else the application associated with .rtf files (on Linux through the
+    // desktop's opener). It is opened as a document even when its execute bit is set, never run.
+    shellEditDocument(buildFullPathToFilename(folder, name));
 }
 
 void showScrollBarsOnMemoIfRequired_NPM(const IHelpTextBox* textBox)
@@ -342,21 +345,22 @@ void showScrollBarsOnMemoIfRequired_NPM(const IHelpTextBox* textBox)
 void seedHelpDocuments(const std::string& defaultsFolder)
 {
     namespace fs = std::filesystem;
-    const fs::path helpFolder = GetBaseDirectory({}) + std::string(kHelpFolder);
+    const std::string helpFolder = GetBaseDirectory({}) + std::string(kHelpFolder);
     std::string failedPart;
-    if (const int errnum = makeFoldersOwnerOnly(helpFolder.string(), failedPart); errnum != 0)
+    if (const int errnum = makeFoldersOwnerOnly(helpFolder, failedPart); errnum != 0)
         throw EBrindleError("seedHelpDocuments",
-                            "Cannot create the help folder " + helpFolder.string() + ": " + systemErrorText(errnum));
+                            "Cannot create the help folder " + helpFolder + ": " + systemErrorText(errnum));
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(defaultsFolder, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(sys::fsPath(defaultsFolder), error)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".rtf")
             continue;
         // Never overwrites: copying fails with "file exists" when the user has one.
         std::error_code copyError;
-        fs::copy_file(entry.path(), helpFolder / entry.path().filename(), fs::copy_options::none, copyError);
+        fs::copy_file(entry.path(), sys::fsPath(helpFolder) / entry.path().filename(), fs::copy_options::none,
+                      copyError);
         if (copyError && copyError != std::errc::file_exists)
             throw EBrindleError("seedHelpDocuments",
-                                "Cannot copy " + entry.path().string() + ": " + copyError.message());
+                                "Cannot copy " + sys::utf8Path(entry.path()) + ": " + copyError.message());
     }
     if (error)
         throw EBrindleError("seedHelpDocuments", "Cannot read the folder " + defaultsFolder + ": " + error.message());

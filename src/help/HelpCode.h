@@ -14,8 +14,10 @@ namespace brindle {
 // shown, its include directives are replaced by the bodies of other RTF files, the standard
 // placeholders by their values, and the caller's name/value pairs by theirs.
 //
-// Folders are given with a trailing '/'. The panels pass kHelpFolder; a folder beginning with
-// '/' is absolute and taken as it stands.
+// Folders are given with a trailing separator. The panels pass kHelpFolder, under the base
+// directory; an absolute folder (on Linux one beginning with '/', on Windows one holding a colon,
+// as "D:\Help\" does: platform::isAbsoluteFolder) is taken as it stands, for the documents
+// created, loaded and edited alike.
 
 inline constexpr std::string_view kHelpFolder = "help/";
 inline constexpr std::string_view kSubstitutionFileName = "global-substitution-tech-support-forum.rtf";
@@ -59,7 +61,8 @@ void loadInstructions(IHelpTextBox& textBox, const TDynamicNameValuePairArray& p
 void setInstructionsFile(IHelpTextBox& textBox, std::string_view folder, const std::string& name,
                          const TDynamicNameValuePairArray& pairs);
 void reloadInstructions(IHelpTextBox& textBox, std::string_view folder, const TDynamicNameValuePairArray& pairs);
-// Opens the box's document in the desktop's default application for RTF files.
+// Opens the box's document for editing (shellEditDocument): WordPad on Windows where it is
+// installed, else the application for RTF files.
 void editInstructions(const IHelpTextBox& textBox, std::string_view folder);
 
 // Raises an error unless the box has both scroll bars switched on; run after every load.

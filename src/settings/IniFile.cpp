@@ -17,6 +17,7 @@
 
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/FileSystemCalls.h"
 #include "common/PlatformFolders.h"
 #include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
@@ -51,7 +52,7 @@ struct TFileContent
 TFileContent readWholeFile(const std::string& path)
 {
     TFileContent content;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = sys::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         content.errnum = errno;
         const bool missing = content.errnum == ENOENT || content.errnum == ENOTDIR;
@@ -94,8 +95,8 @@ class TFolderLock
 {
 public:
     TFolderLock(const std::string& folder, std::string_view routine)
-        : m_mutex(::CreateMutexA(nullptr, FALSE,
-                                 ("Local\\brindle-ini-" + std::to_string(std::hash<std::string>{}(folder))).c_str()))
+        : m_mutex(::CreateMutexW(nullptr, FALSE,
+                                 (L"Local\\brindle-ini-" + std::to_wstring(std::hash<std::string>{}(folder))).c_str()))
     {
         if (m_mutex == nullptr || ::WaitForSingleObject(m_mutex, INFINITE) == WAIT_FAILED)
             raiseOSError(::GetLastError(), std::string(routine) + ": cannot lock the folder \"" + folder + "\"");

@@ -13,6 +13,7 @@
 #include "common/AppFolders.h"
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
+#include "common/FileSystemCalls.h"
 #include "common/PlatformFolders.h"
 #include "common/PosixOnWindows.h"
 #include "common/SystemError.h"
@@ -87,9 +88,9 @@ bool publishKey(const std::string& keyFileName, const std::string& key)
     std::string temporary;
     int errnum = writeOwnerOnlyTemporary(keyFileName, key, temporary);
     if (errnum == 0) {
-        if (::link(temporary.c_str(), keyFileName.c_str()) != 0)
+        if (sys::link(temporary, keyFileName) != 0)
             errnum = errno;
-        ::unlink(temporary.c_str());
+        sys::unlink(temporary);
     }
     if (errnum == EEXIST)
         return false;
@@ -186,7 +187,7 @@ std::string loginCipherKeyFileName()
 
 std::optional<std::string> readLoginCipherKey(const std::string& keyFileName)
 {
-    const int fd = ::open(keyFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = sys::open(keyFileName, O_RDONLY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
         return std::nullopt;
     if (fd < 0)

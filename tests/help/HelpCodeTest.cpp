@@ -258,6 +258,25 @@ TEST_F(EditInstructionsTest, OpensTheDocumentWithTheDesktopsApplication)
     EXPECT_EQ(m_presenter.messages.back(), shellFailureText(kNoDocumentOpener, helpPath("my doc.rtf")));
 }
 
+// A folder given whole is where the document is made, loaded and edited alike.
+TEST_F(EditInstructionsTest, AnAbsoluteFolderIsUsedAsGiven)
+{
+    const TempFolder elsewhere;
+    const std::string folder = elsewhere.path() + "/docs/";
+    fs::create_directories(folder);
+    StringToFile(rtfDocument("see the forum\\par"), folder + std::string(kSubstitutionFileName));
+    TFakeHelpTextBox box;
+    setInstructionsFile(box, folder, "panel.rtf", {});
+    EXPECT_EQ(loadStringFromFile(folder + "panel.rtf"), "(EMPTY DOCUMENT)");
+    EXPECT_EQ(box.content, "(EMPTY DOCUMENT)");
+
+    const std::string out = m_bin.path() + "/args";
+    ::setenv("BRINDLE_PRINT_ARGS_OUT", out.c_str(), 1);
+    ::setenv("PATH", (m_bin.path() + "/opener").c_str(), 1);
+    editInstructions(box, folder);
+    EXPECT_EQ(launchedArguments(out), TDynamicStringArray{folder + "panel.rtf"});
+}
+
 // Hostile documents: every one ends with the specified message or a bounded result.
 TEST_F(HelpCodeTest, HostileDocumentsStayBounded)
 {

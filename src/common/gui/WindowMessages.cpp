@@ -14,6 +14,7 @@
 #include "common/SystemError.h"
 #include "common/gui/Frame.h"
 #include "common/gui/HaveAllocatedWinHandle.h"
+#include "common/gui/StartUpDebugLine.h"
 
 namespace brindle {
 
@@ -171,20 +172,10 @@ bool takesFrameStartUp(const QWidget& control)
     return false;
 }
 
-// A control's window handle as a number: the receiver's address. It names the receiver without
-// asking Qt for a native window, which would turn an alien child widget (and its siblings) into
-// native ones.
-TLParam handleNumber(const QObject& control)
-{
-    return reinterpret_cast<TLParam>(&control);
-}
-
 void postFrameStartUpTree(QWidget& control, TWParam wParam, TLParam lParam)
 {
     if (takesFrameStartUp(control)) {
-        qCDebug(lcWindowMessages).noquote().nospace()
-            << "Posting WM_FRAMESTARTUP message to control/handle: " << control.objectName() << "/"
-            << handleNumber(control);
+        writeStartUpDebugLine(control);
         safePostMessage(&control, WM_FRAMESTARTUP, wParam, lParam);
     }
     for (QObject* child : control.children())

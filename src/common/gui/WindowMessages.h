@@ -43,8 +43,8 @@ inline constexpr std::uint32_t kErrorInvalidParameter = 87; // "The parameter is
 inline constexpr std::uint32_t kErrorInvalidWindowHandle = 1400; // "Invalid window handle."
 inline constexpr std::uint32_t kErrorInvalidThreadId = 1444; // "Invalid thread identifier."
 
-// Where the start-up walk reports what it posts; silent unless enabled, e.g. with
-// QT_LOGGING_RULES="brindle.messages.debug=true".
+// Where the start-up walk reports what it posts on Linux (StartUpDebugLine.h); silent unless
+// enabled, e.g. with QT_LOGGING_RULES="brindle.messages.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcWindowMessages)
 
 class TWindowMessageEvent : public QEvent
