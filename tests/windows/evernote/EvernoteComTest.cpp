@@ -287,14 +287,19 @@ TEST_F(EvernoteComTest, AppPathsProblemsMeanTheClientIsNotFound)
 // The command line the stand-in tool recorded, split by the Windows rules, without the program.
 std::vector<std::string> recordedArguments(const std::wstring& record)
 {
+    // The tool writes the record under another name and renames it; Wine's rename still holds the
+    // file, with delete access, for a moment after the new name appears, so the file is opened
+    // sharing that too, and tried again until it opens.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    while ((file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr))
+           == INVALID_HANDLE_VALUE) {
         if (std::chrono::steady_clock::now() > deadline)
             return {"(the tool did not run)"};
         Sleep(20);
     }
     std::string line;
-    const HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     char buffer[4096];
     DWORD read = 0;
     while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
