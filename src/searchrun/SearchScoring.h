@@ -35,6 +35,12 @@ public:
     }
 };
 
+// Unwinds a run whose cancel token was raised (a newer search, or a newer ranking of the names
+// typed into the edits, took over); caught where the run began, so it never reaches the user.
+struct TSearchCancelled
+{
+};
+
 // The cloud shows at most this many of the best tags; the list shows all of them.
 inline constexpr std::size_t kMaxCloudTags = 50;
 
@@ -53,6 +59,11 @@ struct NestedTagsQuery
 
 NestedTagsQuery applyNestedTagsRule(std::string_view term, std::string_view delimiter);
 
+// The bytes of a tag name that made its score against the query's term, as a search scores it
+// (see matchedLetters): with a nested-tags prefix, among the letters after the prefix. One flag
+// per byte of the name; none set for a name the query does not score.
+std::vector<bool> matchedTagLetters(const NestedTagsQuery& query, std::string_view tagName);
+
 // Sets the options a search scores with: decaying weights, word by word, threshold 30.
 void configureSearchScorer(TSoftScoreRedux& scorer);
 
@@ -70,8 +81,20 @@ std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);
 // terms, and the user may change the delimiter edit meanwhile.
 using TDelimiterReader = std::function<std::string()>;
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
-                 TSoftScoreRedux& scorer, ISearchStatus& status);
+// What scoring the terms made of them: each term's query (the nested-tags rule as the
+// delimiter of its turn applied it) and how many results were stored once its turn ended. The
+// results are stored term after term, so a stored result belongs to the first term whose count
+// exceeds its store number.
+struct TScoredTerms
+{
+    std::vector<NestedTagsQuery> queries;
+    std::vector<std::size_t> storedEnds;
+
+    std::size_t termOfStoreNumber(std::size_t storeNumber) const;
+};
+
+TScoredTerms doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
+                         const TDelimiterReader& delimiter, TSoftScoreRedux& scorer, ISearchStatus& status);
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
                    TSoftScoreRedux& scorer, ISearchStatus& status);
