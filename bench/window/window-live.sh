@@ -80,11 +80,16 @@ for ((i = 0; i < rounds; i++)); do
     shown=$(lines 'live results shown')
     xdotool mousemove --window "$id" "${tag1[@]}" click 1 key ctrl+a
     xdotool type --delay 30 "$term"
-    for _ in $(seq 300); do
+    # The last ranking of the term: a pause in xdotool's typing may have ranked a part of it.
+    for _ in $(seq 500); do
         (($(lines 'live results shown') > shown)) && break
         sleep 0.02
     done
-    sleep 0.3
+    for _ in $(seq 50); do
+        shown=$(lines 'live results shown')
+        sleep 1
+        (($(lines 'live results shown') == shown)) && break
+    done
     grep 'live results shown' "$work/log" | tail -n 1 >>"$work/live"
     t0=${EPOCHREALTIME/./}
     fzf --filter "$term" <"$work/names" >/dev/null || true
