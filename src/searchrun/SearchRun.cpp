@@ -9,12 +9,14 @@
 #include <mutex>
 
 #include "common/BrindleError.h"
+#include "common/CheckedMath.h"
 #include "common/ClosingStep.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
 #include "scoring/SoftScoreRedux.h"
 #include "settings/SettingsStore.h"
+#include "tagcloud/SpherePoints.h"
 
 namespace brindle {
 
@@ -155,6 +157,20 @@ TDynamicTagViewArray cloudViews(const TDynamicScoreRecArray& sortedScores)
     return buildTagViews(TDynamicScoreRecArray(
         sortedScores.begin(),
         sortedScores.begin() + static_cast<std::ptrdiff_t>(std::min(sortedScores.size(), kMaxCloudTags))));
+}
+
+// Points for a sphere of count tags, the one nearest the viewer (least depth) first, so that the
+// best tag comes to the front; none for fewer than two.
+TDynamicCVXVec3DRealArray frontFirstSpherePoints(std::size_t count)
+{
+    TDynamicCVXVec3DRealArray points;
+    if (count < 2)
+        return points;
+    TCalcEntropicSphere3DPoints(checkedInt32(count)).getAryPoints3D_Raw(points);
+    std::iter_swap(points.begin(),
+                   std::min_element(points.begin(), points.end(),
+                                    [](const CVX_Vec3D& a, const CVX_Vec3D& b) { return a.Z < b.Z; }));
+    return points;
 }
 
 // The time of day of a date-time, as hh:mm:ss.
@@ -462,6 +478,7 @@ bool TSearchRun::rankFetchedNames(const std::array<std::string, 3>& sourceTags, 
             results = std::make_shared<TLiveResults>();
             results->rows = rankScores(*scorer, std::move(scored));
             results->tagViews = cloudViews(results->rows.scores);
+            results->spherePoints = frontFirstSpherePoints(results->tagViews.size());
             results->fetchedCount = fetched->names.size();
             results->fetchedAt = fetched->fetchedAt;
         } catch (const TSearchCancelled&) {

@@ -17,6 +17,7 @@
 #include "common/Types.h"
 #include "searchrun/SearchScoring.h"
 #include "settings/SettingsStore.h"
+#include "tagcloud/CvxMath.h"
 #include "tagcloud/TagView.h"
 
 namespace brindle {
@@ -30,8 +31,8 @@ struct TSearchRequest
     std::string userName;
     std::string password;
     std::array<std::string, 3> sourceTags;
-    // The delimiter edit, read when the run saves it and again for each term: the user may change
-    // it while the run pumps the window's events.
+    // The delimiter edit, read when the run saves it and again for each term, on the worker: the
+    // user may change it while the run scores.
     TDelimiterReader delimiter;
     // The notes client access; null when the window's start-up did not create it.
     TEvernoteWindowsAPI* evernote = nullptr;
@@ -83,6 +84,9 @@ struct TLiveResults
 {
     TRankedRows rows;
     TDynamicTagViewArray tagViews;
+    // The sphere's points for two views or more, worked out on the worker (a thousand spreading
+    // passes), the one nearest the viewer first, for the best tag; empty for fewer.
+    TDynamicCVXVec3DRealArray spherePoints;
     std::size_t fetchedCount = 0;
     TDateTime fetchedAt = 0.0;
 };
@@ -112,7 +116,7 @@ public:
     void runOnWindowThread(std::function<void()> call) override { call(); }
 };
 
-// What a run shows: the status and progress (ISearchStatus, with the window's event pump), its
+// What a run shows: the status and progress (ISearchStatus, shown on the window's thread), its
 // message boxes, the SEARCHING light, the cloud and the ranked list. A front end without a cloud
 // leaves the cloud's operations as they are.
 class ISearchResultsView : public ISearchStatus

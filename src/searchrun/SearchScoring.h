@@ -19,7 +19,9 @@ namespace brindle {
 std::string scoringProgressText(std::size_t index, std::size_t count);
 
 // What the scoring half of a search needs from whoever drives it: the window shows the
-// status in its status bar and pumps its event loop; the command line draws a progress bar.
+// status in its status bar; the command line draws a progress bar. processPendingMessages is
+// where the scoring may be stopped: a run's own status raises TSearchCancelled there once the
+// run is cancelled.
 class ISearchStatus
 {
 public:
@@ -77,8 +79,8 @@ using TTagNameViews = std::span<const std::string_view>;
 
 std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);
 
-// The nested-tags delimiter is read afresh for each term: the window's events run between
-// terms, and the user may change the delimiter edit meanwhile.
+// The nested-tags delimiter is read afresh for each term: the user may change the delimiter edit
+// while a search scores. Called on the thread that scores.
 using TDelimiterReader = std::function<std::string()>;
 
 // What scoring the terms made of them: each term's query (the nested-tags rule as the

@@ -327,7 +327,7 @@ void TfrmMainSorrel::rankLiveResults()
 void TfrmMainSorrel::showLiveResults(const TLiveResults& results)
 {
     frameTagCloudViewer1->reloadTagViews(results.tagViews, frameTagCloudViewer1->width(),
-                                         frameTagCloudViewer1->height());
+                                         frameTagCloudViewer1->height(), results.spherePoints);
     fillRankedList(results.rows);
     displayStatusMessage(liveResultsStatusText(results.rows.scores.size(), results.fetchedCount, results.fetchedAt),
                          clBlack);

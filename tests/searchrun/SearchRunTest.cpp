@@ -112,7 +112,9 @@ public:
         cloud = results.tagViews;
         fillRows(results.rows.scores);
         ranked = results.rows;
+        livePoints = results.spherePoints;
     }
+    TDynamicCVXVec3DRealArray livePoints;
     void showRankedRows(const TRankedRows& rankedRows) override
     {
         ranked = rankedRows;
@@ -575,6 +577,9 @@ TEST_F(SearchRunTest, ALiveRankingUsesTheFetchedNamesAndTouchesNothingElse)
     EXPECT_THAT(rowTags(), UnorderedElementsAre("garden", "garden shed"));
     ASSERT_EQ(m_window.cloud.size(), 2u);
     EXPECT_EQ(m_window.cloud[0].tagText, rowTags()[0]);
+    // The sphere's points come with the views, the best tag's the nearest to the viewer.
+    ASSERT_EQ(m_window.livePoints.size(), 2u);
+    EXPECT_LE(m_window.livePoints[0].Z, m_window.livePoints[1].Z);
     EXPECT_EQ(loadStringFromFile(reportPath()), report);
     EXPECT_EQ(loadStringFromFile(IniFileName("")), settings);
 

@@ -216,11 +216,14 @@ void TframeTagCloudViewer::showTagViews(const TDynamicTagViewArray& tagViews, st
     sphereWidth = calcSphereWidth(kWorkspaceSize);
 }
 
-void TframeTagCloudViewer::reloadTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height)
+void TframeTagCloudViewer::reloadTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height,
+                                          const TDynamicCVXVec3DRealArray& spread)
 {
     checkLoadSize(width, height);
     TDynamicCVXVec3DRealArray points;
-    if (tagViews.size() >= 2) {
+    if (tagViews.size() >= 2 && spread.size() == tagViews.size()) {
+        points = spread;
+    } else if (tagViews.size() >= 2) {
         points = spherePoints(tagViews.size());
         const auto front = std::min_element(points.begin(), points.end(),
                                             [](const CVX_Vec3D& a, const CVX_Vec3D& b) { return a.Z < b.Z; });
