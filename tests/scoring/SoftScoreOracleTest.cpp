@@ -575,10 +575,12 @@ TEST(SoftScoreOracle, ScoreBatchRunsMeanwhileOnceOnTheCallingThread)
 }
 
 // A cancel raised while a batch runs (here by meanwhile, as the batch begins) stops the handing
-// out of blocks: the rest of the batch is left as it was, large batches and small ones alike.
+// out of blocks: the rest of the batch is left as it was, large batches and small ones alike. The
+// large batch is long enough that the helper thread cannot score half of it before the calling
+// thread's meanwhile runs, however the two are scheduled.
 TEST(SoftScoreOracle, ScoreBatchHandsOutNoBlockOnceCancelled)
 {
-    const std::vector<std::string_view> texts(20000, "robot arm");
+    const std::vector<std::string_view> texts(200000, "robot arm");
     for (const std::size_t count : {std::size_t{10}, texts.size()}) {
         TSoftScoreRedux scorer;
         TCancelToken token;
