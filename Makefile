@@ -161,6 +161,8 @@ bench: deps
 	bench/localclient/import-bench.sh $(BUILD_BENCH) 200
 	bench/compare-fzf.sh $(BUILD_BENCH)/src/app/brindle
 	bench/window/window-search.sh $(BUILD_BENCH)
+	bench/window/window-live.sh $(BUILD_BENCH) 100000
+	bench/window/window-live.sh $(BUILD_BENCH) 1000000
 	bench/window/window-cpu.sh $(BUILD_BENCH)
 
 # The fuzz targets, one after the other, with Clang's libFuzzer, ASan and UBSan. Each starts from

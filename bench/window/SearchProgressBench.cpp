@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a search's progress costs the window: a status every 100 tags with a pump of the window's
-// events, here 10,000 of them, as a search of 1,000,000 tags shows, on each tab, with the list
-// holding a previous search's rows. The window pumps at most every few tens of milliseconds;
-// pumping at every status, for comparison, is what it did before.
+// What a search's progress costs the window's thread: a status every 100 tags, here 10,000 of
+// them, as a search of 1,000,000 tags reports them, on each tab, with the list holding a previous
+// search's rows. The search scores on the window's worker and its statuses come back as queued
+// calls, a status still waiting replaced by the newer one, so the window shows at most this many;
+// with the events handled after each, for comparison, as a status shown at every turn of the
+// event loop costs.
 
 #include <chrono>
 #include <cstddef>
@@ -51,7 +53,7 @@ void runProgress(benchmark::State& state, TPump pump)
 
 void BM_SearchProgress(benchmark::State& state)
 {
-    runProgress(state, [](TfrmMainSorrel& window) { window.processPendingMessages(); });
+    runProgress(state, [](TfrmMainSorrel&) { });
 }
 BENCHMARK(BM_SearchProgress)->ArgName("tab")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -23,29 +23,8 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CONFIG_DIRS
 notes="$build/src/localclient/program/brindle-notes"
 brindle="$build/src/app/brindle"
 
-# One notebook of notes with 100 tags each, the tags as scripts/generate-tags makes them.
-"$here/scripts/generate-tags" $((tags * 2)) >"$work/names"
-awk -v tags="$tags" '
-# The client keeps one tag of names that differ only in case.
-seen[tolower($0)]++ { next }
-++distinct > tags { exit }
-BEGIN {
-    print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    print "<en-export>"
-}
-{
-    if ((NR - 1) % 100 == 0) {
-        if (NR > 1) print "</note>"
-        printf "<note><title>Note %d</title><content><![CDATA[<en-note>x</en-note>]]></content>\n", NR
-    }
-    gsub(/&/, "\\&amp;"); gsub(/</, "\\&lt;"); gsub(/>/, "\\&gt;")
-    print "<tag>" $0 "</tag>"
-}
-END { print "</note></en-export>" }' "$work/names" >"$work/Bench.enex"
-"$notes" register >/dev/null
-printf 'bench\n' | "$notes" add-account bench --password-stdin >/dev/null
-"$notes" import bench "$work/Bench.enex" >/dev/null
-stored=$("$notes" tags bench | wc -l)
+# shellcheck source=bench-account.sh
+source "$here/bench/window/bench-account.sh"
 
 openbox >/dev/null 2>&1 &
 wm=$!

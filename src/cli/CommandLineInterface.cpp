@@ -21,6 +21,7 @@
 #include "common/Prefault.h"
 #include "common/TextHelpers.h"
 #include "evernote/Evernote.h"
+#include "scoring/MatchedLetters.h"
 #include "scoring/SoftScoreRedux.h"
 #include "searchrun/SearchRun.h"
 #include "searchrun/SearchScoring.h"
@@ -73,8 +74,9 @@ const char* const kTagsUsage = R"(  tags --user NAME [--password-stdin]
 
 const char* const kScoreUsage = R"(  score [--no-decay] [--whole-texts] TERM TEXT
       Prints "SCORE PCT": the soft score of TEXT against TERM, and that score
-      as a percentage of TERM's score against itself. By default it scores as
-      a search does: decaying column weights, word by word.
+      as a percentage of TERM's score against itself; then TEXT with the
+      letters that made the score in brackets. By default it scores as a
+      search does: decaying column weights, word by word.
         --no-decay        every column weighs the same
         --whole-texts     compare the whole texts, not word by word
 )";
@@ -219,6 +221,30 @@ int runTags(const std::vector<std::string>& args, std::ostream& out)
     return kExitSuccess;
 }
 
+// The text with each run of marked characters in brackets; a character of several bytes is
+// marked whole when any of its bytes is.
+std::string bracketMatchedLetters(std::string_view text, const std::vector<bool>& marked)
+{
+    const auto isContinuation = [&](std::size_t k) { return (static_cast<unsigned char>(text[k]) & 0xc0) == 0x80; };
+    std::string line;
+    bool open = false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start + 1;
+        while (end < text.size() && isContinuation(end))
+            ++end;
+        const bool hit = std::any_of(marked.begin() + static_cast<std::ptrdiff_t>(start),
+                                     marked.begin() + static_cast<std::ptrdiff_t>(end), [](bool b) { return b; });
+        if (hit != open)
+            line.push_back(hit ? '[' : ']');
+        open = hit;
+        line.append(text.substr(start, end - start));
+        start = end;
+    }
+    if (open)
+        line.push_back(']');
+    return line;
+}
+
 int runScore(const std::vector<std::string>& args, std::ostream& out)
 {
     const ParsedArguments parsed = parseArguments(args, {}, {"--no-decay", "--whole-texts"});
@@ -229,8 +255,11 @@ int runScore(const std::vector<std::string>& args, std::ostream& out)
     scorer.bDecayColumnWeights = !parsed.has("--no-decay");
     scorer.bCompareWordByWord = !parsed.has("--whole-texts");
     std::int32_t pct = 0;
-    const std::int32_t score = scorer.score(parsed.positionals[0], parsed.positionals[1], pct);
-    out << score << ' ' << pct << '\n' << std::flush;
+    const std::string& text = parsed.positionals[1];
+    const std::int32_t score = scorer.score(parsed.positionals[0], text, pct);
+    const TMatchedLetters letters
+        = matchedLetters(parsed.positionals[0], text, scorer.bDecayColumnWeights, scorer.bCompareWordByWord);
+    out << score << ' ' << pct << '\n' << bracketMatchedLetters(text, letters.marked) << '\n' << std::flush;
     return kExitSuccess;
 }
 

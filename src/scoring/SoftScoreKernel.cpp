@@ -58,12 +58,14 @@ unsigned leadHalves(unsigned leadMatches, unsigned leadPreviousMatches)
     return kLeadHalves.halves[leadMatches][leadMatches | leadPreviousMatches];
 }
 
-std::int32_t doScoreGeneral(std::string_view a, std::string_view b, bool decayColumnWeights)
+namespace {
+
+// The alignments of two trimmed texts, S sliding along L from the left: onRow(d, value) sees the
+// row score of each in comparison order, d the offset of S in L (S[i] lies over L[i + d]) and
+// value the score in halves (weighted) or plain. Answers the best value.
+template <class OnRow>
+std::int64_t sweepAlignments(std::string_view s, std::string_view l, bool decayColumnWeights, OnRow&& onRow)
 {
-    const std::string_view s = b.size() < a.size() ? b : a;
-    const std::string_view l = b.size() < a.size() ? a : b;
-    if (s.empty())
-        return 0;
     const auto sLen = static_cast<std::int64_t>(s.size());
     const auto lLen = static_cast<std::int64_t>(l.size());
     const std::int64_t rows = sLen + lLen - 1;
@@ -89,11 +91,67 @@ std::int32_t doScoreGeneral(std::string_view a, std::string_view b, bool decayCo
             if (s[static_cast<std::size_t>(c - d)] == l[static_cast<std::size_t>(c)])
                 lead |= 1u << c;
         const std::int64_t plain = 2 * matches - repeats + previousMatches;
-        best = std::max(best, decayColumnWeights ? plain + leadHalves(lead, previousLead) : plain);
+        const std::int64_t value = decayColumnWeights ? plain + leadHalves(lead, previousLead) : plain;
+        onRow(d, value);
+        best = std::max(best, value);
         previousMatches = matches;
         previousLead = lead;
     }
     checkCompletedSweep(made, rows, lLen);
+    return best;
+}
+
+// Marks, for the alignment at offset d, the bytes of S or of L (markS) behind each cell of its
+// row that holds a value: a column where S[c - d] matches L[c] now (2), or else where
+// S[c - d + 1] matched it one alignment before (1, the mark lingering). The marks are set at
+// markOffset + position in marked.
+void markAlignmentCells(std::string_view s, std::string_view l, std::int64_t d, bool markS, std::size_t markOffset,
+                        std::vector<bool>& marked)
+{
+    const auto sLen = static_cast<std::int64_t>(s.size());
+    const auto lLen = static_cast<std::int64_t>(l.size());
+    const auto hit = [&](std::int64_t i, std::int64_t c) {
+        return i >= 0 && i < sLen && s[static_cast<std::size_t>(i)] == l[static_cast<std::size_t>(c)];
+    };
+    for (std::int64_t c = 0; c < lLen; ++c) {
+        const std::int64_t i = hit(c - d, c) ? c - d : hit(c - d + 1, c) ? c - d + 1 : -1;
+        if (i >= 0)
+            marked[markOffset + static_cast<std::size_t>(markS ? i : c)] = true;
+    }
+}
+
+} // namespace
+
+std::int32_t doScoreGeneral(std::string_view a, std::string_view b, bool decayColumnWeights)
+{
+    const std::string_view s = b.size() < a.size() ? b : a;
+    const std::string_view l = b.size() < a.size() ? a : b;
+    if (s.empty())
+        return 0;
+    const std::int64_t best = sweepAlignments(s, l, decayColumnWeights, [](std::int64_t, std::int64_t) {});
+    return checkedInt32(decayColumnWeights ? best / 2 : best);
+}
+
+std::int32_t doScoreMarking(std::string_view a, std::string_view b, bool decayColumnWeights, std::size_t markOffset,
+                            std::vector<bool>& marked)
+{
+    const bool bIsShorter = b.size() < a.size();
+    const std::string_view s = bIsShorter ? b : a;
+    const std::string_view l = bIsShorter ? a : b;
+    if (s.empty())
+        return 0;
+    // The row the score is taken from: the first whose (truncated) score is the largest.
+    std::int64_t bestScore = -1;
+    std::int64_t bestOffset = 0;
+    const std::int64_t best = sweepAlignments(s, l, decayColumnWeights, [&](std::int64_t d, std::int64_t value) {
+        const std::int64_t rowScore = decayColumnWeights ? value / 2 : value;
+        if (rowScore > bestScore) {
+            bestScore = rowScore;
+            bestOffset = d;
+        }
+    });
+    if (best > 0)
+        markAlignmentCells(s, l, bestOffset, bIsShorter, markOffset, marked);
     return checkedInt32(decayColumnWeights ? best / 2 : best);
 }
 

@@ -44,6 +44,12 @@ unsigned leadHalves(unsigned leadMatches, unsigned leadPreviousMatches);
 // texts of any length and any bytes. The fast kernel falls back to it.
 std::int32_t doScoreGeneral(std::string_view a, std::string_view b, bool decayColumnWeights);
 
+// doScoreGeneral, marking the bytes of b that hold a cell of the best alignment's row (the first
+// row of the best score) with a value: matched in that alignment, or in the one before it. Byte k
+// of b is marked at marked[markOffset + k]. Nothing is marked when the score is 0.
+std::int32_t doScoreMarking(std::string_view a, std::string_view b, bool decayColumnWeights, std::size_t markOffset,
+                            std::vector<bool>& marked);
+
 } // namespace softscore
 
 // A trimmed text made ready once for many comparisons: a copy with zero bytes around it, so

@@ -254,6 +254,17 @@ void TSoftScoreRedux::restoreInsertionOrder()
     m_rankOrder.clear();
 }
 
+std::size_t TSoftScoreRedux::storedCount() const
+{
+    return m_sortedScores ? m_sortedScores->size() : m_scores.size();
+}
+
+const std::vector<std::size_t>& TSoftScoreRedux::rankedStoreNumbers()
+{
+    rankedScores();
+    return m_rankOrder;
+}
+
 TDynamicScoreRecArray TSoftScoreRedux::scores() const
 {
     if (!m_sortedScores)
@@ -351,7 +362,8 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
     if (workers == nullptr) {
         if (meanwhile)
             meanwhile();
-        scoreRange(*m_engines[0], 0, texts.size());
+        if (!isCancelled())
+            scoreRange(*m_engines[0], 0, texts.size());
         return;
     }
     // Blocks are handed out one at a time, so that the calling thread can do meanwhile() first
@@ -362,7 +374,7 @@ void TSoftScoreRedux::scoreBatch(std::span<const TTermBatch> terms, std::span<co
     const auto takeBlock = [&](std::size_t& first, std::size_t& end) {
         first = nextText.load(std::memory_order_relaxed);
         do {
-            if (first >= texts.size())
+            if (first >= texts.size() || isCancelled())
                 return false;
             const std::size_t share = (texts.size() - first) / (2 * parts);
             end = first + std::clamp(share, kBatchBlockMin, kBatchBlock);

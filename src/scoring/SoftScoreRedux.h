@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/CancelToken.h"
 #include "scoring/TextArena.h"
 
 namespace brindle {
@@ -123,6 +124,11 @@ public:
     bool bDecayColumnWeights = false; // columns count less the further right they lie
     bool bCompareWordByWord = false; // texts are cut into words and compared word with word
     std::int32_t minPctMaxScore = 0; // results below this percentage are not stored
+    // Looked at before every block of a batch: once it is raised, scoreBatch hands out no more
+    // blocks and returns with the rest of the batch unscored, for a caller that throws the whole
+    // batch away. A batch's blocks are a few hundred texts, so a cancel is seen within
+    // milliseconds.
+    const TCancelToken* cancelToken = nullptr;
 
     // The raw score of b (the text to rate) against a (the search term); pctMaxScore receives
     // it as a percentage of a's maximum. Not symmetric: the maximum comes from a alone.
@@ -191,6 +197,12 @@ public:
 
     // The stored results in the order they were added.
     TDynamicScoreRecArray scores() const;
+    std::size_t storedCount() const;
+
+    // After getSortedScoresArray, for each ranked result the number it was stored as (0 for
+    // the first store); empty when nothing is stored. A caller that stores groups of results one
+    // after the other (a search, term after term) finds each ranked result's group by it.
+    const std::vector<std::size_t>& rankedStoreNumbers();
 
     // The trace file's full path; empty in builds without the trace.
     const std::string& logFileName() const { return m_logFileName; }
@@ -204,6 +216,7 @@ private:
     using TMaximumByTerm = std::unordered_map<std::string, std::int32_t, TTermHash, std::equal_to<>>;
 
     TSoftScoreOptions options() const;
+    bool isCancelled() const { return cancelToken != nullptr && cancelToken->isCancelled(); }
     std::int32_t maximumFor(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     const TPreparedTerm& preparedTerm(std::string_view trimmedTerm, const TSoftScoreOptions& options);
     struct TPreparedTermSlot;

@@ -3,14 +3,21 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/CancelToken.h"
+#include "common/DateTime.h"
 #include "common/Types.h"
 #include "searchrun/SearchScoring.h"
 #include "settings/SettingsStore.h"
+#include "tagcloud/CvxMath.h"
 #include "tagcloud/TagView.h"
 
 namespace brindle {
@@ -24,8 +31,8 @@ struct TSearchRequest
     std::string userName;
     std::string password;
     std::array<std::string, 3> sourceTags;
-    // The delimiter edit, read when the run saves it and again for each term: the user may change
-    // it while the run pumps the window's events.
+    // The delimiter edit, read when the run saves it and again for each term, on the worker: the
+    // user may change it while the run scores.
     TDelimiterReader delimiter;
     // The notes client access; null when the window's start-up did not create it.
     TEvernoteWindowsAPI* evernote = nullptr;
@@ -61,7 +68,55 @@ private:
     std::optional<std::string> m_reportPath;
 };
 
-// What a run shows: the status and progress (ISearchStatus, with the window's event pump), its
+// The ranked results as the list shows them: each row's score, and which term it scored
+// against (an index into queries, the terms as the nested-tags rule applied them), so that the
+// list can mark the letters that matched that term.
+struct TRankedRows
+{
+    TDynamicScoreRecArray scores;
+    std::vector<std::uint8_t> termOfRow;
+    std::vector<NestedTagsQuery> queries;
+};
+
+// A ranking of the names the last SEARCH fetched against what the edits hold now: the rows, the
+// cloud's best views, and the fetch it ranked.
+struct TLiveResults
+{
+    TRankedRows rows;
+    TDynamicTagViewArray tagViews;
+    // The sphere's points for two views or more, worked out on the worker (a thousand spreading
+    // passes), the one nearest the viewer first, for the best tag; empty for fewer.
+    TDynamicCVXVec3DRealArray spherePoints;
+    std::size_t fetchedCount = 0;
+    TDateTime fetchedAt = 0.0;
+};
+
+// What the status line says after a live ranking, e.g. "Live results of the 2000 tag names
+// fetched at 14:35:10: 37 scored 30 % or more. SEARCH fetches the names again.".
+std::string liveResultsStatusText(std::size_t scored, std::size_t fetchedCount, TDateTime fetchedAt);
+
+// Where the two halves of a run go. The scoring, the ranking and the report are work for a
+// worker, which does one piece after another in the order given; what they show comes back as
+// calls on the window's thread, run in the order posted. The login and the fetch of the tag names
+// stay on the window's thread, where the notes client's automation object lives.
+class ISearchThreads
+{
+public:
+    virtual ~ISearchThreads() = default;
+    virtual void runOnWorker(std::function<void()> work) = 0;
+    virtual void runOnWindowThread(std::function<void()> call) = 0;
+};
+
+// Both halves at once, on the calling thread: the command line's run, which has no window to
+// keep answering, and the run's own tests.
+class TInlineSearchThreads final : public ISearchThreads
+{
+public:
+    void runOnWorker(std::function<void()> work) override { work(); }
+    void runOnWindowThread(std::function<void()> call) override { call(); }
+};
+
+// What a run shows: the status and progress (ISearchStatus, shown on the window's thread), its
 // message boxes, the SEARCHING light, the cloud and the ranked list. A front end without a cloud
 // leaves the cloud's operations as they are.
 class ISearchResultsView : public ISearchStatus
@@ -81,6 +136,12 @@ public:
 
     // Replaces the list's rows by one row per score, in ranking order, and selects the first.
     virtual void showRankedList(const TDynamicScoreRecArray& sortedScores) = 0;
+    // The same with the terms each row scored against; by default the rows alone.
+    virtual void showRankedRows(const TRankedRows& rows);
+
+    // Shows a live ranking of the fetched names: the list and the cloud refilled, the front tag
+    // and the selection on the new best. Nothing else of the run's: no report, no settings.
+    virtual void showLiveResults(const TLiveResults& results);
 
     // Tells the user that the login was stored only weakly (see TLoginSaveOutcome); the window
     // puts it in its status line, in red.
@@ -110,26 +171,31 @@ std::string fewTagsStatusText(std::size_t scoredTags);
 
 // The SEARCH button's work for one window. Holds whether a login has succeeded: the program
 // logs in once per run of the program, so later searches skip the login even when the login
-// edits have changed since.
+// edits have changed since. Lives on the window's thread; its scoring goes to the threads' worker.
 class TSearchRun
 {
 public:
-    TSearchRun(ISearchResultsView& view, ISearchSettings& settings)
-        : m_view(view)
-        , m_settings(settings)
-    {
-    }
+    TSearchRun(ISearchResultsView& view, ISearchSettings& settings);
+    TSearchRun(ISearchResultsView& view, ISearchSettings& settings, ISearchThreads& threads);
 
     // The run of the window's cmdSearchClick. Checks the input (a message box and nothing else
     // when some is missing), saves the search terms, the delimiter and, after the first login,
-    // the login; scores every tag name against every term, writes the score report, and fills
-    // the cloud (the best kMaxCloudTags) and the list (all). Raises on failure; the searching
-    // indicator is off again whatever happens.
+    // the login, and fetches the tag names; then, on the worker, scores every tag name against
+    // every term and writes the score report, and back on the window's thread fills the cloud
+    // (the best kMaxCloudTags) and the list (all). Raises what fails on the window's thread here,
+    // and what fails on the worker where its results come back; the searching indicator is off
+    // again whatever happens.
     //
-    // A SEARCH clicked while this run pumps the window's events runs nested inside it and
-    // overtakes it: the overtaken run stops at its next pump, quietly, leaving the report and
-    // both views to the newer search, whose terms the edits and the settings now hold.
+    // A run begun meanwhile (a SEARCH, or a live ranking of what the user typed) cancels the work
+    // of this one: its scoring stops at the next block, and nothing of it reaches the report, the
+    // views or the status line. The newer run's terms are the ones the edits and the settings hold.
     void cmdSearchClick(const TSearchRequest& request);
+
+    // Ranks the names the last SEARCH fetched against the terms the edits hold now, on the
+    // worker, for the view's showLiveResults: no login, no fetch, no report, nothing saved. Does
+    // nothing, and answers false, before the first fetch, while a SEARCH runs, or when no term
+    // (or one too long) is typed. Cancels the work of the run before it.
+    bool rankFetchedNames(const std::array<std::string, 3>& sourceTags, const std::string& delimiter);
 
     // Logs in through the notes client access unless a login already succeeded, then stores the
     // trimmed login. When it could be stored only weakly, the view is told so once the search's
@@ -137,29 +203,49 @@ public:
     void LogInToEvernote(TEvernoteWindowsAPI* evernote, const std::string& userName, const std::string& password);
 
     bool isLoggedIn() const { return m_isLoggedIn; }
+    bool hasFetchedNames() const { return m_fetched != nullptr; }
+    // SEARCH runs begun and not yet ended (their indicator not yet put out).
+    int activeSearches() const { return m_activeSearches; }
+
+    // Cancels whatever work is under way; a window that closes does so before its worker ends.
+    void cancel();
 
     // The run from the scoring on, with a fresh scorer: scores the tag names against the terms,
     // writes the report and fills the cloud and the list. The SEARCH button comes here after
-    // its login; the command line comes here straight with the names of a tag file.
+    // its login; the command line comes here straight with the names of a tag file, which must
+    // live until the run's results are shown.
     void scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
                           const TDelimiterReader& delimiter);
 
 private:
-    void searchAfterInputChecks(const TSearchRequest& request, const TDynamicStringArray& searchTerms,
-                                std::uint64_t runNumber);
-    void scoreAndShowTags(const TDynamicStringArray& searchTerms, std::span<const std::string_view> tagNames,
-                          const TDelimiterReader& delimiter, std::uint64_t runNumber);
-    void showScores(const TDynamicScoreRecArray& sortedScores);
+    struct TFetchedNames;
+    struct TSearchOutcome;
+
+    std::shared_ptr<TCancelToken> takeOver();
+    std::shared_ptr<const TFetchedNames> fetchTagNames(const TSearchRequest& request);
+    void scoreInBackground(const std::shared_ptr<TCancelToken>& token, const TDynamicStringArray& searchTerms,
+                           std::shared_ptr<const void> namesOwner, TTagNameViews tagNames,
+                           const TDelimiterReader& delimiter, bool search);
+    std::shared_ptr<TSearchOutcome> scoreRankAndReport(const std::shared_ptr<TCancelToken>& token,
+                                                       const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
+                                                       const TDelimiterReader& delimiter);
+    void finishScoring(const TCancelToken& token, const std::shared_ptr<TSearchOutcome>& outcome,
+                       const std::exception_ptr& error, bool search);
+    void endSearch();
+    void showScores(const TSearchOutcome& outcome);
 
     ISearchResultsView& m_view;
     ISearchSettings& m_settings;
+    ISearchThreads& m_threads;
     bool m_isLoggedIn = false;
     // The weak-storage notice of the login's save, until a run ends and shows it. The login is
     // saved once per run of the program, so the notice comes once too.
     std::optional<std::string> m_weakLoginNotice;
-    // The number of the newest run that passed its input checks; an older run that finds it
-    // changed after pumping the window's events has been overtaken.
-    std::uint64_t m_latestRun = 0;
+    // The token of the newest work; a newer run raises it.
+    std::shared_ptr<TCancelToken> m_current;
+    // The names the last SEARCH fetched, for live rankings.
+    std::shared_ptr<const TFetchedNames> m_fetched;
+    int m_activeSearches = 0;
 };
 
 } // namespace brindle

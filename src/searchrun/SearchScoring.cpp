@@ -10,6 +10,7 @@
 #include "common/BrindleError.h"
 #include "common/FileIO.h"
 #include "common/TextHelpers.h"
+#include "scoring/MatchedLetters.h"
 
 namespace brindle {
 
@@ -178,6 +179,18 @@ std::string scoringProgressText(std::size_t index, std::size_t count)
     return text;
 }
 
+std::vector<bool> matchedTagLetters(const NestedTagsQuery& query, std::string_view tagName)
+{
+    std::vector<bool> marked(tagName.size(), false);
+    if (!query.prefix.empty() && !StartsWith(tagName, query.prefix, false))
+        return marked;
+    const std::string_view compared = tagName.substr(query.prefix.size());
+    const TMatchedLetters letters = matchedLetters(query.term, compared, true, true);
+    std::copy(letters.marked.begin(), letters.marked.end(),
+              marked.begin() + static_cast<std::ptrdiff_t>(query.prefix.size()));
+    return marked;
+}
+
 void configureSearchScorer(TSoftScoreRedux& scorer)
 {
     scorer.bDecayColumnWeights = true;
@@ -224,6 +237,9 @@ void scoreQuery(const NestedTagsQuery& query, const TDynamicStringArray& searchT
             if (previous)
                 previous->store(tagNames, ahead, scorer, status);
         });
+        // A cancelled batch is left part scored: none of it may be stored.
+        if (scorer.cancelToken != nullptr && scorer.cancelToken->isCancelled())
+            throw TSearchCancelled{};
         previous = &current;
     }
     if (previous)
@@ -245,9 +261,16 @@ void storeScoresAhead(const NestedTagsQuery& query, const ScoresAhead& ahead, TT
 
 } // namespace
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
-                 TSoftScoreRedux& scorer, ISearchStatus& status)
+std::size_t TScoredTerms::termOfStoreNumber(std::size_t storeNumber) const
 {
+    return static_cast<std::size_t>(std::upper_bound(storedEnds.begin(), storedEnds.end(), storeNumber)
+                                    - storedEnds.begin());
+}
+
+TScoredTerms doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
+                         const TDelimiterReader& delimiter, TSoftScoreRedux& scorer, ISearchStatus& status)
+{
+    TScoredTerms scored;
     scorer.reserveScores(searchTerms.size() * tagNames.size());
     // The delimiter is read once per term, when the term's turn comes. A term scored by whole
     // tag names also scores the later terms that the delimiter of the moment leaves whole; a
@@ -260,8 +283,10 @@ void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
     for (std::size_t t = 0; t < searchTerms.size(); ++t) {
         const std::string currentDelimiter = delimiter();
         const NestedTagsQuery query = applyNestedTagsRule(searchTerms[t], currentDelimiter);
-        if (const auto scored = scoredAhead(t); query.prefix.empty() && scored != ahead.end()) {
-            storeScoresAhead(query, *scored, tagNames, scorer, status);
+        scored.queries.push_back(query);
+        if (const auto held = scoredAhead(t); query.prefix.empty() && held != ahead.end()) {
+            storeScoresAhead(query, *held, tagNames, scorer, status);
+            scored.storedEnds.push_back(scorer.storedCount());
             continue;
         }
         std::vector<ScoresAhead> along;
@@ -270,8 +295,10 @@ void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
                 && applyNestedTagsRule(searchTerms[later], currentDelimiter).prefix.empty())
                 along.push_back({later, {}});
         scoreQuery(query, searchTerms, along, tagNames, scorer, status);
+        scored.storedEnds.push_back(scorer.storedCount());
         std::move(along.begin(), along.end(), std::back_inserter(ahead));
     }
+    return scored;
 }
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,

@@ -19,7 +19,9 @@ namespace brindle {
 std::string scoringProgressText(std::size_t index, std::size_t count);
 
 // What the scoring half of a search needs from whoever drives it: the window shows the
-// status in its status bar and pumps its event loop; the command line draws a progress bar.
+// status in its status bar; the command line draws a progress bar. processPendingMessages is
+// where the scoring may be stopped: a run's own status raises TSearchCancelled there once the
+// run is cancelled.
 class ISearchStatus
 {
 public:
@@ -33,6 +35,12 @@ public:
     {
         displayStatusMessage(scoringProgressText(index, count), clBlack);
     }
+};
+
+// Unwinds a run whose cancel token was raised (a newer search, or a newer ranking of the names
+// typed into the edits, took over); caught where the run began, so it never reaches the user.
+struct TSearchCancelled
+{
 };
 
 // The cloud shows at most this many of the best tags; the list shows all of them.
@@ -53,6 +61,11 @@ struct NestedTagsQuery
 
 NestedTagsQuery applyNestedTagsRule(std::string_view term, std::string_view delimiter);
 
+// The bytes of a tag name that made its score against the query's term, as a search scores it
+// (see matchedLetters): with a nested-tags prefix, among the letters after the prefix. One flag
+// per byte of the name; none set for a name the query does not score.
+std::vector<bool> matchedTagLetters(const NestedTagsQuery& query, std::string_view tagName);
+
 // Sets the options a search scores with: decaying weights, word by word, threshold 30.
 void configureSearchScorer(TSoftScoreRedux& scorer);
 
@@ -66,12 +79,24 @@ using TTagNameViews = std::span<const std::string_view>;
 
 std::vector<std::string_view> tagNameViews(const TDynamicStringArray& tagNames);
 
-// The nested-tags delimiter is read afresh for each term: the window's events run between
-// terms, and the user may change the delimiter edit meanwhile.
+// The nested-tags delimiter is read afresh for each term: the user may change the delimiter edit
+// while a search scores. Called on the thread that scores.
 using TDelimiterReader = std::function<std::string()>;
 
-void doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames, const TDelimiterReader& delimiter,
-                 TSoftScoreRedux& scorer, ISearchStatus& status);
+// What scoring the terms made of them: each term's query (the nested-tags rule as the
+// delimiter of its turn applied it) and how many results were stored once its turn ended. The
+// results are stored term after term, so a stored result belongs to the first term whose count
+// exceeds its store number.
+struct TScoredTerms
+{
+    std::vector<NestedTagsQuery> queries;
+    std::vector<std::size_t> storedEnds;
+
+    std::size_t termOfStoreNumber(std::size_t storeNumber) const;
+};
+
+TScoredTerms doScoreTags(const TDynamicStringArray& searchTerms, TTagNameViews tagNames,
+                         const TDelimiterReader& delimiter, TSoftScoreRedux& scorer, ISearchStatus& status);
 
 void doScoreOneTag(std::string_view searchTerm, TTagNameViews tagNames, std::string_view delimiter,
                    TSoftScoreRedux& scorer, ISearchStatus& status);

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <numeric>
 
+#include <QApplication>
 #include <QCollator>
 #include <QLocale>
+#include <QPainter>
+#include <QTextLayout>
 
 #include "common/TextHelpers.h"
 #include "common/gui/QtBridge.h"
@@ -36,9 +39,92 @@ const std::string& TRankedListModel::cell(const Row& row, int column) const
 
 QVariant TRankedListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole || static_cast<std::size_t>(index.row()) >= m_rows.size())
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= m_rows.size())
         return {};
-    return toQString(cell(m_rows[static_cast<std::size_t>(index.row())], index.column()));
+    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+    if (role == kMatchedLettersRole && index.column() == tagColumn)
+        return matchedLetters(row);
+    if (role != Qt::DisplayRole)
+        return {};
+    return toQString(cell(row, index.column()));
+}
+
+// Worked out for the rows painted only: a list can hold hundreds of thousands of rows.
+QVariant TRankedListModel::matchedLetters(const Row& row) const
+{
+    if (row.term >= m_queries.size())
+        return QVariant::fromValue(QList<int>());
+    return QVariant::fromValue(matchedRanges(row.tag, matchedTagLetters(m_queries[row.term], row.tag)));
+}
+
+QList<int> matchedRanges(std::string_view text, const std::vector<bool>& markedBytes)
+{
+    QList<int> ranges;
+    int unit = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        length = std::min(length, text.size() - at);
+        // A broken sequence becomes one replacement character per byte it holds up to the break.
+        const QString character = QString::fromUtf8(text.data() + at, static_cast<qsizetype>(length));
+        const bool marked
+            = std::any_of(markedBytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          markedBytes.begin() + static_cast<std::ptrdiff_t>(at + length), [](bool b) { return b; });
+        const int units = static_cast<int>(character.size());
+        if (marked) {
+            if (!ranges.isEmpty() && ranges[ranges.size() - 2] + ranges.back() == unit)
+                ranges.back() += units;
+            else
+                ranges << unit << units;
+        }
+        unit += units;
+        at += length;
+    }
+    return ranges;
+}
+
+void TMatchedLettersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const QList<int> ranges = index.data(TRankedListModel::kMatchedLettersRole).value<QList<int>>();
+    if (ranges.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    QList<QTextLayout::FormatRange> formats;
+    for (qsizetype k = 0; k + 1 < ranges.size(); k += 2) {
+        QTextLayout::FormatRange range;
+        range.start = ranges[k];
+        range.length = ranges[k + 1];
+        range.format.setFontWeight(QFont::Bold);
+        formats.append(range);
+    }
+    QTextLayout layout(text, opt.font);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+
+    const QRect textRect
+        = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+              .adjusted(style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1, 0, 0, 0);
+    const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setClipRect(textRect);
+    painter->setPen(
+        opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const qreal top = textRect.top() + (textRect.height() - line.height()) / 2.0;
+    layout.draw(painter, QPointF(textRect.left(), top));
+    painter->restore();
 }
 
 QVariant TRankedListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -108,13 +194,13 @@ void TRankedListModel::clear()
         endResetModel();
 }
 
-void TRankedListModel::addRow(std::string_view caption, std::string_view tag)
+void TRankedListModel::addRow(std::string_view caption, std::string_view tag, std::uint8_t term)
 {
     const bool batch = isUpdating();
     const int row = static_cast<int>(m_rows.size());
     if (!batch)
         beginInsertRows({}, row, row);
-    m_rows.push_back({std::string(caption), std::string(tag)});
+    m_rows.push_back({std::string(caption), std::string(tag), term});
     if (!batch)
         endInsertRows();
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -46,6 +47,15 @@ void warningBox(const std::string& text, const std::string& title)
     MessageBox::titled(QMessageBox::Warning, toQString(title), toQString(text));
 }
 
+// "MISC"/"liveResults": live results are on unless the setting turns them off.
+bool liveResultsSetting()
+{
+    std::string value = Trim(quickLoadIniVar(kMiscSection, "liveResults", "1"));
+    for (char& c : value)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return value != "0" && value != "false" && value != "off" && value != "no";
+}
+
 void searchRequiredBox()
 {
     warningBox("Please execute a search first.", "Search Required");
@@ -64,15 +74,22 @@ constexpr const char* kDelimiterHelpLines[] = {
 
 TfrmMainSorrel::TfrmMainSorrel(QWidget* parent)
     : TWindowMessageTarget<QWidget>(parent)
-    , m_searchRun(*this, m_searchSettings)
+    , m_searchRun(*this, m_searchSettings, *this)
 {
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setSingleShot(true);
+    m_liveTimer->setInterval(kLiveResultsPause);
     buildLayout();
     connectHandlers();
+    m_searchPhases.attach(this);
     m_settingsAsLastStored = {frameGeometry(), delimiterText(), pagViews->currentIndex()};
 }
 
 TfrmMainSorrel::~TfrmMainSorrel()
 {
+    // The work under way stops at its next block; what it posts back dies with the window.
+    m_searchRun.cancel();
+    m_worker.stop();
     TGuardedApplication::runHandler([this] { ShutDown(); });
 }
 
@@ -113,6 +130,7 @@ void TfrmMainSorrel::WMAppStartup()
     frameTagCloudViewer1->setIsFakeCursorShowing(false);
     showHints();
     loadSettingsIntoControls();
+    m_liveResults = liveResultsSetting();
     m_settingsAsLastStored.delimiter = delimiterText();
     m_settingsAsLastStored.tabIndex = pagViews->currentIndex();
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + toQString(getEXEVersionInfoAsString("")));
@@ -239,16 +257,10 @@ void TfrmMainSorrel::closeEvent(QCloseEvent* event)
 
 void TfrmMainSorrel::cmdSearchClick()
 {
-    // The indicator stays on until the outermost of nested runs ends. A run's first status is
-    // shown at once.
-    ++m_activeSearchRuns;
-    m_lastPump.reset();
+    // A SEARCH is the whole run, whatever live ranking waited for a pause in the typing.
+    m_liveTimer->stop();
     m_searchPhases.begin();
-    withClosingStep([this] { m_searchRun.cmdSearchClick(searchRequest()); },
-                    [this] {
-                        --m_activeSearchRuns;
-                        m_searchPhases.mark("search ended");
-                    });
+    m_searchRun.cmdSearchClick(searchRequest());
 }
 
 TSearchRequest TfrmMainSorrel::searchRequest()
@@ -257,8 +269,70 @@ TSearchRequest TfrmMainSorrel::searchRequest()
         toStdString(txtUserName->text()),
         toStdString(txtPassword->text()),
         {toStdString(txtSourceTag1->text()), toStdString(txtSourceTag2->text()), toStdString(txtSourceTag3->text())},
-        [this] { return delimiterText(); },
+        [this] { return delimiterForWorker(); },
         m_evernoteApi.get()};
+}
+
+std::string TfrmMainSorrel::delimiterForWorker() const
+{
+    const std::lock_guard lock(m_delimiterMutex);
+    return m_delimiterForWorker;
+}
+
+void TfrmMainSorrel::runOnWorker(std::function<void()> work)
+{
+    m_worker.post(std::move(work));
+}
+
+// A call posted from the worker runs as the window's other handlers do: an error it raises ends
+// in the error dialog, and the window goes on.
+void TfrmMainSorrel::runOnWindowThread(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        this, [call = std::move(call)] { TGuardedApplication::runHandler(call); }, Qt::QueuedConnection);
+}
+
+// ---- Live results ----
+
+void TfrmMainSorrel::liveEditChanged()
+{
+    {
+        const std::lock_guard lock(m_delimiterMutex);
+        m_delimiterForWorker = delimiterText();
+    }
+    if (!m_liveResults || !m_searchRun.hasFetchedNames())
+        return;
+    m_searchPhases.liveTyped();
+    // A ranking quicker than a frame keeps up with every keystroke; a slower one waits until
+    // the typing pauses, so that the keystrokes between are not ranked for nothing.
+    if (m_lastLiveRanking < kFrameTime && m_searchRun.activeSearches() == 0)
+        rankLiveResults();
+    else
+        m_liveTimer->start();
+}
+
+void TfrmMainSorrel::rankLiveResults()
+{
+    if (m_searchRun.activeSearches() > 0) {
+        m_liveAfterSearch = true;
+        return;
+    }
+    m_liveStarted = std::chrono::steady_clock::now();
+    m_searchPhases.liveBegan();
+    m_searchRun.rankFetchedNames(
+        {toStdString(txtSourceTag1->text()), toStdString(txtSourceTag2->text()), toStdString(txtSourceTag3->text())},
+        delimiterText());
+}
+
+void TfrmMainSorrel::showLiveResults(const TLiveResults& results)
+{
+    frameTagCloudViewer1->reloadTagViews(results.tagViews, frameTagCloudViewer1->width(),
+                                         frameTagCloudViewer1->height(), results.spherePoints);
+    fillRankedList(results.rows);
+    displayStatusMessage(liveResultsStatusText(results.rows.scores.size(), results.fetchedCount, results.fetchedAt),
+                         clBlack);
+    m_lastLiveRanking = std::chrono::steady_clock::now() - m_liveStarted;
+    m_searchPhases.liveShown(results.rows.scores.size());
 }
 
 std::string TfrmMainSorrel::delimiterText() const
@@ -346,18 +420,9 @@ void TfrmMainSorrel::showWeakLoginNotice(const std::string& text)
     m_statusText->setToolTip(toQString(text));
 }
 
-// A search asks for a pump after every status, thousands of times a second on a large account,
-// and a pump that repaints the window costs milliseconds. Pumping at most every kPumpInterval
-// keeps the window answering, the LED blinking and the cloud turning (a frame every 50 ms), at a
-// bounded share of the search; the status texts are set as they come.
-void TfrmMainSorrel::processPendingMessages()
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (m_lastPump && now - *m_lastPump < kPumpInterval)
-        return;
-    m_lastPump = now;
-    QCoreApplication::processEvents();
-}
+// The run scores on the worker and shows its statuses through queued calls: the window's own
+// event loop runs all the while, and nothing needs pumping.
+void TfrmMainSorrel::processPendingMessages() { }
 
 void TfrmMainSorrel::turnOnSearchingIndicator()
 {
@@ -365,12 +430,19 @@ void TfrmMainSorrel::turnOnSearchingIndicator()
     ledSearching->SetBlink(true);
 }
 
+// The light stays on until the newest of the searches begun ends; then a ranking of what was
+// typed meanwhile runs.
 void TfrmMainSorrel::turnOffSearchingIndicator()
 {
-    if (m_activeSearchRuns > 1)
+    m_searchPhases.mark("search ended");
+    if (m_searchRun.activeSearches() > 1)
         return;
     ledSearching->SetBlink(false);
     ledSearching->writeLedOn(false);
+    if (m_liveAfterSearch) {
+        m_liveAfterSearch = false;
+        m_liveTimer->start();
+    }
 }
 
 void TfrmMainSorrel::loadTagCloudViewer(const TDynamicTagViewArray& tagViews)
@@ -392,22 +464,35 @@ void TfrmMainSorrel::startTagCloudViewer()
     frameTagCloudViewer1->setIsTagCloudLoaded(true);
 }
 
-// The rows come in ranking order, so no column's sort indicator applies to them; the first row is
-// selected once the view knows the rows.
 void TfrmMainSorrel::showRankedList(const TDynamicScoreRecArray& sortedScores)
 {
+    showRankedRows({sortedScores, {}, {}});
+}
+
+void TfrmMainSorrel::showRankedRows(const TRankedRows& rows)
+{
+    fillRankedList(rows);
+    m_searchPhases.mark("list filled");
+}
+
+// The rows come in ranking order, so no column's sort indicator applies to them; the first row is
+// selected once the view knows the rows.
+void TfrmMainSorrel::fillRankedList(const TRankedRows& rows)
+{
+    const TDynamicScoreRecArray& sortedScores = rows.scores;
     m_listModel->beginUpdate();
     withClosingStep(
         [&] {
             m_listModel->clear();
+            m_listModel->setQueries(rows.queries);
             std::array<char, 12> caption;
-            for (const TScoreRec& rec : sortedScores)
-                m_listModel->addRow(rankedRowCaption(rec.pctMaxScore, caption), rec.details);
+            for (std::size_t k = 0; k < sortedScores.size(); ++k)
+                m_listModel->addRow(rankedRowCaption(sortedScores[k].pctMaxScore, caption), sortedScores[k].details,
+                                    k < rows.termOfRow.size() ? rows.termOfRow[k] : TRankedListModel::kNoTerm);
         },
         [&] { m_listModel->endUpdate(); });
     m_listSortColumn = -1;
     listTags->header()->setSortIndicatorShown(false);
-    m_searchPhases.mark("list filled");
     if (sortedScores.empty())
         return;
     const QModelIndex first = m_listModel->index(0, TRankedListModel::scoreColumn);

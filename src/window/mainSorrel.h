@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "common/Types.h"
 #include "common/gui/Frame.h"
 #include "searchrun/SearchRun.h"
+#include "searchrun/SearchWorker.h"
 #include "settings/SettingsStore.h"
 #include "window/SearchPhaseLog.h"
 
@@ -27,6 +29,7 @@ class QPushButton;
 class QShowEvent;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 
 namespace brindle {
@@ -39,11 +42,12 @@ class TzGradBtn;
 class TzLed;
 
 // The program's one window. It restores the settings once its event loop runs (WMAppStartup),
-// hosts the search run, which pumps the window's events while it scores, and offers the
-// commands around it: clear the search terms, show the chosen tag's notes in the notes client,
-// open the tutorial, explain the nested-tags delimiter. It owns the notes client access from
-// start-up to its end.
-class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchResultsView
+// hosts the search run, whose scoring runs on the window's worker thread while the window goes
+// on, re-ranks the fetched names as the user types (live results), and offers the commands
+// around it: clear the search terms, show the chosen tag's notes in the notes client, open the
+// tutorial, explain the nested-tags delimiter. It owns the notes client access from start-up to
+// its end.
+class TfrmMainSorrel : public TWindowMessageTarget<QWidget>, public ISearchResultsView, private ISearchThreads
 {
     Q_OBJECT
 
@@ -67,6 +71,8 @@ public:
     bool hasShutDown() const { return isShutDown; }
 
     bool isLoggedIn() const { return m_searchRun.isLoggedIn(); }
+    // SEARCH runs begun whose results (or failure) have not come back yet.
+    int searchesUnderWay() const { return m_searchRun.activeSearches(); }
     // The page index of each view.
     static constexpr int kCloudTabIndex = 0;
     static constexpr int kListTabIndex = 1;
@@ -84,7 +90,14 @@ public:
     void showFewTagViews(const TDynamicTagViewArray& tagViews) override;
     void startTagCloudViewer() override;
     void showRankedList(const TDynamicScoreRecArray& sortedScores) override;
+    void showRankedRows(const TRankedRows& rows) override;
+    void showLiveResults(const TLiveResults& results) override;
     void showWeakLoginNotice(const std::string& text) override;
+
+    // How long after the last keystroke the fetched names are ranked again; at once when the
+    // last ranking took less than a frame.
+    static constexpr std::chrono::milliseconds kLiveResultsPause{150};
+    static constexpr std::chrono::milliseconds kFrameTime{16};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,6 +143,17 @@ private:
     std::string delimiterText() const;
     TSearchRequest searchRequest();
     void sortListBy(int column);
+    void fillRankedList(const TRankedRows& rows);
+
+    // ISearchThreads: the worker, and queued calls back onto the window's thread.
+    void runOnWorker(std::function<void()> work) override;
+    void runOnWindowThread(std::function<void()> call) override;
+
+    // Live results: an edit of a term or of the delimiter asks for a ranking, which waits for a
+    // pause in the typing.
+    void liveEditChanged();
+    void rankLiveResults();
+    std::string delimiterForWorker() const;
 
     // The controls, by their names.
     QGroupBox* grpLogin = nullptr;
@@ -206,15 +230,23 @@ private:
     TRankedListModel* m_listModel = nullptr;
     // The status bar's one panel.
     QLabel* m_statusText = nullptr;
-    // When a search last pumped the window's events.
-    static constexpr std::chrono::milliseconds kPumpInterval{40};
-    std::optional<std::chrono::steady_clock::time_point> m_lastPump;
-    // Search runs under way: a SEARCH clicked while one scores runs nested inside it.
-    int m_activeSearchRuns = 0;
     TSearchPhaseLog m_searchPhases;
+    // The delimiter edit's text for the worker, which reads it at each term's turn of a SEARCH
+    // and may not touch the edit itself.
+    mutable std::mutex m_delimiterMutex;
+    std::string m_delimiterForWorker;
+    // The setting "MISC"/"liveResults", read at start-up; on unless it says 0, false, off or no.
+    bool m_liveResults = true;
+    QTimer* m_liveTimer = nullptr;
+    // A ranking asked for while a SEARCH runs waits for its end.
+    bool m_liveAfterSearch = false;
+    std::chrono::steady_clock::time_point m_liveStarted;
+    std::chrono::steady_clock::duration m_lastLiveRanking = std::chrono::steady_clock::duration::max();
     // The column and order the rows were last sorted by; none while they are in ranking order.
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
+    // Last, so that it ends first: its work uses the members above.
+    TSearchWorker m_worker;
 };
 
 } // namespace brindle

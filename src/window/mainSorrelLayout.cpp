@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -383,6 +384,7 @@ QWidget* TfrmMainSorrel::buildListTab()
     listTags->setObjectName(QStringLiteral("listTags"));
     listTags->setFont(designFont());
     listTags->setModel(m_listModel);
+    listTags->setItemDelegateForColumn(TRankedListModel::tagColumn, new TMatchedLettersDelegate(listTags));
     listTags->setRootIsDecorated(false);
     listTags->setItemsExpandable(false);
     listTags->setUniformRowHeights(true);
@@ -441,6 +443,11 @@ void TfrmMainSorrel::connectHandlers()
     for (QLineEdit* edit :
          {txtUserName, txtPassword, txtSourceTag1, txtSourceTag2, txtSourceTag3, txtNestedTagsDelimiter})
         connect(edit, &QLineEdit::returnPressed, this, guarded(&TfrmMainSorrel::cmdSearchClick));
+
+    // A changed term or delimiter ranks the fetched names again once the typing pauses.
+    for (QLineEdit* edit : {txtSourceTag1, txtSourceTag2, txtSourceTag3, txtNestedTagsDelimiter})
+        connect(edit, &QLineEdit::textChanged, this, guarded(&TfrmMainSorrel::liveEditChanged));
+    connect(m_liveTimer, &QTimer::timeout, this, guarded(&TfrmMainSorrel::rankLiveResults));
 
     connect(listTags, &QAbstractItemView::clicked, this, guarded(&TfrmMainSorrel::listTagsClick));
     // Moving through the rows with the keys names the row reached, as a click does.

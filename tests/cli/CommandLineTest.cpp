@@ -277,13 +277,18 @@ TEST_F(CommandLineTest, TheLongestSearchTermIsScored)
     }
 }
 
+// The score, its percentage, and the text with the letters that made the score in brackets (a
+// character of several bytes whole).
 TEST(CommandLine, ScoreExplainsOnePair)
 {
-    EXPECT_EQ(run({"score", "robotics", "robot"}).out, "8 72\n");
-    EXPECT_EQ(run({"score", "robotics", "Robotics"}).out, "9 81\n");
-    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "abc", "abc"}).out, "6 100\n");
-    EXPECT_EQ(run({"score", "--whole-texts", "abc", "abc"}).out, "5 100\n");
-    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "--", "aa", "aaa"}).out, "5 125\n");
+    EXPECT_EQ(run({"score", "robotics", "robot"}).out, "8 72\n[robot]\n");
+    EXPECT_EQ(run({"score", "robotics", "Robotics"}).out, "9 81\nR[obotics]\n");
+    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "abc", "abc"}).out, "6 100\n[abc]\n");
+    EXPECT_EQ(run({"score", "--whole-texts", "abc", "abc"}).out, "5 100\n[abc]\n");
+    EXPECT_EQ(run({"score", "--no-decay", "--whole-texts", "--", "aa", "aaa"}).out, "5 125\n[aaa]\n");
+    const std::string accented = run({"score", "caf\xC3\xA9 tools", "Caf\xC3\xA9 zzz"}).out;
+    EXPECT_EQ(accented.substr(accented.find('\n') + 1), "C[af\xC3\xA9] zzz\n");
+    EXPECT_EQ(run({"score", "robotics", "zzz"}).out, "0 0\nzzz\n");
 }
 
 TEST(CommandLine, HelpAndVersion)
@@ -321,7 +326,7 @@ TEST(CommandLine, CommandHelp)
     }
     const RunResult scored = run({"score", "--", "--help", "--help"});
     EXPECT_EQ(scored.exitCode, 0);
-    EXPECT_THAT(scored.out, ::testing::EndsWith(" 100\n"));
+    EXPECT_THAT(scored.out, ::testing::EndsWith(" 100\n[--help]\n"));
 }
 
 // The real executable, end to end: tag names on standard input, redirected from a file (read

@@ -574,6 +574,24 @@ TEST(SoftScoreOracle, ScoreBatchRunsMeanwhileOnceOnTheCallingThread)
     EXPECT_EQ(scorer.scores().size(), 2u);
 }
 
+// A cancel raised while a batch runs (here by meanwhile, as the batch begins) stops the handing
+// out of blocks: the rest of the batch is left as it was, large batches and small ones alike. The
+// large batch is long enough that the helper thread cannot score half of it before the calling
+// thread's meanwhile runs, however the two are scheduled.
+TEST(SoftScoreOracle, ScoreBatchHandsOutNoBlockOnceCancelled)
+{
+    const std::vector<std::string_view> texts(200000, "robot arm");
+    for (const std::size_t count : {std::size_t{10}, texts.size()}) {
+        TSoftScoreRedux scorer;
+        TCancelToken token;
+        scorer.cancelToken = &token;
+        std::vector<std::int32_t> scores(count, -1), pcts(count, -1);
+        scorer.scoreBatch("robot", std::span(texts).first(count), scores, pcts, [&] { token.cancel(); });
+        const auto unscored = static_cast<std::size_t>(std::count(scores.begin(), scores.end(), -1));
+        EXPECT_GT(unscored, count / 2) << count;
+    }
+}
+
 TEST(SoftScoreOracle, ScoreBatchRejectsSpansOfOtherLengths)
 {
     TSoftScoreRedux scorer;

@@ -11,14 +11,17 @@
 #include "common/TextHelpers.h"
 #include "common/WideString.h"
 #include "evernote/Evernote.h"
+#include "scoring/SoftScoreRedux.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -103,9 +106,30 @@ public:
         EXPECT_THAT(text, ::testing::StartsWith("The login is stored only weakly enciphered"));
         record("weak login notice");
     }
+    void showLiveResults(const TLiveResults& results) override
+    {
+        record("live " + std::to_string(results.rows.scores.size()));
+        cloud = results.tagViews;
+        fillRows(results.rows.scores);
+        ranked = results.rows;
+        livePoints = results.spherePoints;
+    }
+    TDynamicCVXVec3DRealArray livePoints;
+    void showRankedRows(const TRankedRows& rankedRows) override
+    {
+        ranked = rankedRows;
+        showRankedList(rankedRows.scores);
+    }
+    TRankedRows ranked;
+
     void showRankedList(const TDynamicScoreRecArray& sortedScores) override
     {
         record("ranked list " + std::to_string(sortedScores.size()));
+        fillRows(sortedScores);
+    }
+
+    void fillRows(const TDynamicScoreRecArray& sortedScores)
+    {
         rows.clear();
         std::array<char, 12> caption;
         for (const TScoreRec& rec : sortedScores)
@@ -436,6 +460,166 @@ TEST_F(SearchRunTest, ASearchClickedDuringARunOvertakesIt)
               1);
     EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "indicator off"), 2);
     EXPECT_EQ(loadQueryTag("txtSourceTag1"), "garden");
+}
+
+// The window's two threads as a test steps them: work for the worker and calls back to the
+// window's thread wait in queues until the test runs them, so that the test sets where a newer
+// run meets an older one.
+class SteppedThreads final : public ISearchThreads
+{
+public:
+    void runOnWorker(std::function<void()> work) override { m_work.push_back(std::move(work)); }
+    void runOnWindowThread(std::function<void()> call) override
+    {
+        m_calls.push_back(std::move(call));
+        if (onCallPosted)
+            std::exchange(onCallPosted, nullptr)();
+    }
+
+    void runWork()
+    {
+        ASSERT_FALSE(m_work.empty());
+        auto work = std::move(m_work.front());
+        m_work.pop_front();
+        work();
+    }
+    void deliverCalls()
+    {
+        while (!m_calls.empty()) {
+            auto call = std::move(m_calls.front());
+            m_calls.pop_front();
+            call();
+        }
+    }
+
+    // Runs once, as the first call is posted: the user acting on the window's thread while the
+    // worker works.
+    std::function<void()> onCallPosted;
+
+private:
+    std::deque<std::function<void()>> m_work;
+    std::deque<std::function<void()>> m_calls;
+};
+
+// A newer SEARCH cancels the older one wherever it stands: before its scoring starts, while it
+// scores, or once its results are on their way back. Nothing of the older one then reaches the
+// views, the status line or the report, and the settings hold the newer terms.
+TEST_F(SearchRunTest, ACancelledSearchLeavesViewsReportAndSettingsToTheNewerOne)
+{
+    enum class TMeeting
+    {
+        beforeTheOlderScores,
+        whileTheOlderScores,
+        afterTheOlderPostedItsResults,
+    };
+    for (const TMeeting meeting :
+         {TMeeting::beforeTheOlderScores, TMeeting::whileTheOlderScores, TMeeting::afterTheOlderPostedItsResults}) {
+        SCOPED_TRACE(static_cast<int>(meeting));
+        fs::remove(reportPath());
+        m_window.log.clear();
+        setTags({"robotics", "robotics club", "garden", "garden shed"});
+        SteppedThreads threads;
+        TSearchRun run(m_window, m_settings, threads);
+        const auto searchFor = [&](const char* term) {
+            m_window.edits[TSearchEdit::sourceTag1] = term;
+            run.cmdSearchClick(m_window.request());
+        };
+
+        searchFor("robotics");
+        if (meeting == TMeeting::beforeTheOlderScores)
+            searchFor("garden");
+        if (meeting == TMeeting::whileTheOlderScores)
+            threads.onCallPosted = [&] { searchFor("garden"); };
+        threads.runWork();
+        if (meeting == TMeeting::afterTheOlderPostedItsResults)
+            searchFor("garden");
+        threads.deliverCalls();
+        threads.runWork();
+        threads.deliverCalls();
+
+        EXPECT_THAT(rowTags(), UnorderedElementsAre("garden", "garden shed"));
+        ASSERT_EQ(m_window.cloud.size(), 2u);
+        const std::string report = loadStringFromFile(reportPath());
+        EXPECT_NE(report.find("garden"), std::string::npos);
+        EXPECT_EQ(report.find("robotics"), std::string::npos);
+        EXPECT_EQ(loadQueryTag("txtSourceTag1"), "garden");
+        EXPECT_EQ(std::count_if(m_window.log.begin(), m_window.log.end(),
+                                [](const std::string& entry) {
+                                    return entry.find("obotics") != std::string::npos
+                                        || entry.find("OBOTICS") != std::string::npos;
+                                }),
+                  0);
+        EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "indicator on"), 2);
+        EXPECT_EQ(std::count(m_window.log.begin(), m_window.log.end(), "indicator off"), 2);
+        EXPECT_EQ(run.activeSearches(), 0);
+    }
+}
+
+// Typing re-ranks the names the last SEARCH fetched: no login, no fetch (a tag added to the
+// client since is not among them), no report, nothing saved, no indicator. Before the first
+// SEARCH, and without a term, it does nothing.
+TEST_F(SearchRunTest, ALiveRankingUsesTheFetchedNamesAndTouchesNothingElse)
+{
+    setTags({"robotics", "robotics club", "garden", "garden shed"});
+    EXPECT_FALSE(m_run.rankFetchedNames({"garden", "", ""}, ""));
+    EXPECT_TRUE(m_window.log.empty());
+
+    m_window.edits[TSearchEdit::sourceTag1] = "robotics";
+    m_run.cmdSearchClick(m_window.request());
+    const std::string report = loadStringFromFile(reportPath());
+    const std::string settings = loadStringFromFile(IniFileName(""));
+    setTags({"robotics", "robotics club", "garden", "garden shed", "gardens"});
+    m_window.log.clear();
+
+    EXPECT_FALSE(m_run.rankFetchedNames({" ", "", ""}, ""));
+    EXPECT_TRUE(m_run.rankFetchedNames({"garden", "", ""}, ""));
+    EXPECT_THAT(m_window.log, ElementsAre("live 2"));
+    EXPECT_THAT(rowTags(), UnorderedElementsAre("garden", "garden shed"));
+    ASSERT_EQ(m_window.cloud.size(), 2u);
+    EXPECT_EQ(m_window.cloud[0].tagText, rowTags()[0]);
+    // The sphere's points come with the views, the best tag's the nearest to the viewer.
+    ASSERT_EQ(m_window.livePoints.size(), 2u);
+    EXPECT_LE(m_window.livePoints[0].Z, m_window.livePoints[1].Z);
+    EXPECT_EQ(loadStringFromFile(reportPath()), report);
+    EXPECT_EQ(loadStringFromFile(IniFileName("")), settings);
+
+    // The delimiter given is the one applied: a blank makes "robotics " the parent here.
+    EXPECT_TRUE(m_run.rankFetchedNames({"robotics club", "", ""}, " "));
+    EXPECT_THAT(rowTags(), ElementsAre("robotics club"));
+}
+
+// A tag that matches two terms fills two rows, and each row knows its own term: the one whose
+// score the row shows, whose letters the list marks.
+TEST_F(SearchRunTest, EachRowKnowsTheTermItScoredAgainst)
+{
+    setTags({"robotics garden", "robotics", "garden shed", "Per-garden tools"});
+    m_window.edits[TSearchEdit::sourceTag1] = "robotics";
+    m_window.edits[TSearchEdit::sourceTag2] = "Per-tools";
+    m_window.edits[TSearchEdit::sourceTag3] = "garden";
+    m_window.edits[TSearchEdit::nestedTagsDelimiter] = "-";
+    m_run.cmdSearchClick(m_window.request());
+
+    const TRankedRows& ranked = m_window.ranked;
+    ASSERT_EQ(ranked.termOfRow.size(), ranked.scores.size());
+    ASSERT_EQ(ranked.queries.size(), 3u);
+    EXPECT_EQ(ranked.queries[1], (NestedTagsQuery{"Per-", "tools"}));
+    std::vector<std::size_t> termsOfBoth;
+    for (std::size_t k = 0; k < ranked.scores.size(); ++k) {
+        const TScoreRec& rec = ranked.scores[k];
+        const NestedTagsQuery& query = ranked.queries[ranked.termOfRow[k]];
+        const std::string compared
+            = query.prefix.empty() ? std::string(rec.details) : Trim(rec.details.substr(query.prefix.size()));
+        TSoftScoreRedux scorer;
+        configureSearchScorer(scorer);
+        std::int32_t pct = 0;
+        scorer.score(query.term, compared, pct);
+        EXPECT_EQ(pct, rec.pctMaxScore) << rec.details;
+        const std::vector<bool> marked = matchedTagLetters(query, rec.details);
+        EXPECT_NE(std::find(marked.begin(), marked.end(), true), marked.end()) << rec.details;
+        if (rec.details == "robotics garden")
+            termsOfBoth.push_back(ranked.termOfRow[k]);
+    }
+    EXPECT_THAT(termsOfBoth, UnorderedElementsAre(0u, 2u));
 }
 
 TEST_F(SearchRunTest, AFailingListFillStillPutsTheIndicatorOut)

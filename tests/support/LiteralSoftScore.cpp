@@ -43,11 +43,18 @@ std::int32_t rowScore(const Table& table, std::size_t r, bool decay)
     return static_cast<std::int32_t>(decay ? static_cast<std::int64_t>(weighted) : plain);
 }
 
+// columnValues, when given, receives each column's value of row r as the row score takes it.
 void compare(std::string_view s, std::string_view l, std::size_t si, std::size_t lj, std::size_t r, Table& table,
-             std::vector<std::int32_t>& rowScores, bool decay)
+             std::vector<std::int32_t>& rowScores, bool decay, std::vector<std::int32_t>* columnValues = nullptr)
 {
     markRuns(s, l, si, lj, table[r]);
     rowScores[r] = rowScore(table, r, decay);
+    if (columnValues != nullptr) {
+        columnValues->assign(l.size(), 0);
+        for (std::size_t c = 0; c < l.size(); ++c)
+            for (std::size_t k = 0; k <= r; ++k)
+                (*columnValues)[c] = std::max((*columnValues)[c], table[k][c]);
+    }
     for (std::size_t k = 0; k <= r; ++k)
         for (std::int32_t& cell : table[k])
             if (cell > 0)
@@ -74,7 +81,76 @@ std::int32_t scoreOperation(std::string_view a, std::string_view b, bool decay, 
     return total;
 }
 
+// The letters of the best row of one pair of trimmed texts, b given at offset within the text
+// the flags stand for. Answers the pair's score.
+std::int32_t markBestRow(std::string_view a, std::string_view b, bool decay, std::size_t offset,
+                         std::vector<bool>& marked)
+{
+    const bool bIsS = b.size() < a.size();
+    const std::string_view s = bIsS ? b : a;
+    const std::string_view l = bIsS ? a : b;
+    if (s.empty())
+        return 0;
+    const std::size_t n = s.size() + l.size() - 1;
+    Table table(n, std::vector<std::int32_t>(l.size(), 0));
+    std::vector<std::int32_t> rowScores(n, 0);
+    // Each row's column values as they stood when it was scored, and the offset of S in L.
+    std::vector<std::vector<std::int32_t>> values(n);
+    std::vector<std::int64_t> offsets(n);
+    std::size_t r = 0;
+    const auto step = [&](std::size_t si, std::size_t lj) {
+        compare(s, l, si, lj, r, table, rowScores, decay, &values[r]);
+        offsets[r] = static_cast<std::int64_t>(lj) - static_cast<std::int64_t>(si);
+        ++r;
+    };
+    for (std::size_t si = s.size() - 1; si >= 1; --si)
+        step(si, 0);
+    for (std::size_t lj = 0; lj < l.size(); ++lj)
+        step(0, lj);
+    const auto best
+        = static_cast<std::size_t>(std::max_element(rowScores.begin(), rowScores.end()) - rowScores.begin());
+    if (rowScores[best] == 0)
+        return 0;
+    for (std::size_t c = 0; c < l.size(); ++c) {
+        const std::int32_t v = values[best][c];
+        if (v == 0)
+            continue;
+        const std::int64_t d = v == 2 ? offsets[best] : offsets[best - 1];
+        marked[offset + (bIsS ? static_cast<std::size_t>(static_cast<std::int64_t>(c) - d) : c)] = true;
+    }
+    return rowScores[best];
+}
+
 } // namespace
+
+std::vector<bool> scoredLetters(std::string_view a, std::string_view b, bool decayColumnWeights, bool compareWordByWord)
+{
+    std::vector<bool> marked(b.size(), false);
+    const std::string_view ta = trim(a);
+    const std::string_view tb = trim(b);
+    const auto at = [&](std::string_view part) { return static_cast<std::size_t>(part.data() - b.data()); };
+    if (ta.empty() || tb.empty())
+        return marked;
+    if (!compareWordByWord) {
+        markBestRow(ta, tb, decayColumnWeights, at(tb), marked);
+        return marked;
+    }
+    std::int32_t best = 0;
+    std::vector<bool> bestMarks(b.size(), false);
+    for (const auto x : words(ta)) {
+        for (const auto y : words(tb)) {
+            std::vector<bool> pairMarks(b.size(), false);
+            const std::int32_t pair = markBestRow(x, y, decayColumnWeights, at(y), pairMarks);
+            if (pair > best) {
+                best = pair;
+                bestMarks = pairMarks;
+            }
+        }
+        for (std::size_t k = 0; k < b.size(); ++k)
+            marked[k] = marked[k] || bestMarks[k];
+    }
+    return marked;
+}
 
 std::string_view trim(std::string_view text)
 {

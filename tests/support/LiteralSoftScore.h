@@ -30,4 +30,12 @@ struct Result
 
 Result score(std::string_view a, std::string_view b, bool decayColumnWeights, bool compareWordByWord);
 
+// The letters of b (one flag per byte of b as given) behind the cells that made the score of the
+// score operation: for a pair of texts, the cells with a value in the first row of the highest
+// score, each at its column of L, or, when b is the shorter text S, at the byte of S that the
+// row's alignment (a cell of 2) or the one before it (a cell of 1) laid on that column; word by
+// word, for each word of a, the letters of the pair whose score the total took for it.
+std::vector<bool> scoredLetters(std::string_view a, std::string_view b, bool decayColumnWeights,
+                                bool compareWordByWord);
+
 } // namespace brindle::literal

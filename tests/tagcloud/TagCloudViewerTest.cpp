@@ -906,6 +906,50 @@ TEST_F(ViewerTest, TheScreenShowsEveryFrameWholeAndAHeldPictureStaysAsItWas)
     EXPECT_EQ(held, heldPixels);
 }
 
+// A reload (live results) swaps the tags of a turning cloud: the display holds a picture at every
+// moment, never a white one, until the new tags' first frame replaces it; the velocities and the
+// freeze stay; the best tag is at the front. Any number of tags, as a search shows them.
+TEST_F(ViewerTest, AReloadKeepsTheTurningAndThePictureUntilTheNewTagsFirstFrame)
+{
+    for (const bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen);
+        load(manyViews(40));
+        viewer->setAngularVelocityBidirectionalX(6);
+        viewer->setAngularVelocityBidirectionalY(-3);
+        frame();
+        frame();
+        if (frozen)
+            viewer->imgDisplayKeyDown(Qt::Key_Space, {});
+        const long double vx = viewer->getAngularVelocityX();
+        const long double vy = viewer->getAngularVelocityY();
+        const QImage before = viewer->imgDisplay->picture().copy();
+        ASSERT_FALSE(isWhite(before));
+
+        TDynamicTagViewArray reloaded = manyViews(30);
+        for (TTagView& view : reloaded)
+            view.tagText = "new " + view.tagText;
+        viewer->reloadTagViews(reloaded, viewer->width(), viewer->height());
+        EXPECT_EQ(viewer->imgDisplay->picture(), before);
+        QCoreApplication::sendPostedEvents(viewer.get());
+        const QImage after = viewer->imgDisplay->picture();
+        EXPECT_FALSE(isWhite(after));
+        EXPECT_NE(after, before);
+        EXPECT_EQ(viewer->getTagCloudElements().size(), 30u);
+        EXPECT_EQ(viewer->getTagThatIsClosest()->getTagText(), reloaded[0].tagText);
+        EXPECT_EQ(viewer->getAngularVelocityX(), vx);
+        EXPECT_EQ(viewer->getAngularVelocityY(), vy);
+        EXPECT_EQ(viewer->getIsFrozen(), frozen);
+
+        viewer->reloadTagViews({reloaded[1]}, viewer->width(), viewer->height());
+        EXPECT_EQ(viewer->getTagThatIsClosest()->getTagText(), reloaded[1].tagText);
+        viewer->reloadTagViews({}, viewer->width(), viewer->height());
+        EXPECT_EQ(viewer->getTagThatIsClosest(), nullptr);
+        EXPECT_TRUE(isWhite(viewer->imgDisplay->picture()));
+        if (frozen)
+            viewer->imgDisplayKeyDown(Qt::Key_Space, {});
+    }
+}
+
 // The whole frame as the user sees it, with a loaded sphere. Saved as a PNG when
 // BRINDLE_SCREENSHOT names a file (docs/tag-cloud-viewer.png is made this way).
 TEST_F(ViewerTest, TheFrameShowsTheSphereOnItsDisplay)

@@ -99,6 +99,12 @@ protected:
     // Fills the login and the search terms as a user would and clicks SEARCH.
     void search(const std::vector<std::string>& terms, const std::string& password = "demo pw")
     {
+        fillSearchEdits(terms, password);
+        clickSearchAndWait(*m_window);
+    }
+
+    void fillSearchEdits(const std::vector<std::string>& terms, const std::string& password = "demo pw")
+    {
         TfrmMainSorrel& window = *m_window;
         control<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("demo"));
         control<QLineEdit>(window, "txtPassword")->setText(QString::fromStdString(password));
@@ -107,7 +113,30 @@ protected:
                control<QLineEdit>(window, "txtSourceTag3")};
         for (std::size_t i = 0; i < std::size(edits); ++i)
             edits[i]->setText(i < terms.size() ? QString::fromStdString(terms[i]) : QString());
+    }
+
+    // The scoring runs on the window's worker: waits until the search clicked has shown its
+    // results, or one begun before it has ended (a search clicked while another runs, as the
+    // user may, returns when the older one gives way).
+    static void clickSearchAndWait(TfrmMainSorrel& window)
+    {
+        const int before = window.searchesUnderWay();
         control<TzGradBtn>(window, "cmdSearch")->Click();
+        const int after = window.searchesUnderWay();
+        if (after > before)
+            waitFor([&] { return window.searchesUnderWay() < after; });
+    }
+
+    template <class TCondition>
+    static void waitFor(TCondition&& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            ASSERT_LT(clock.elapsed(), 60'000) << "waited a minute";
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        pumpEvents();
     }
 
     // From here on the desktop's opener is print_args, linked into a private PATH as xdg-open: what

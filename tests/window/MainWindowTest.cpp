@@ -40,6 +40,7 @@
 #include "settings/SettingsStore.h"
 #include "tagcloud/gui/ImageDisplay.h"
 #include "tagcloud/gui/frameTagCloudViewer_unit.h"
+#include "window/RankedListModel.h"
 
 namespace brindle {
 namespace {
@@ -378,6 +379,7 @@ TEST_F(MainWindowTest, ASearchFillsTheListAndTheCloudAndStoresTheLogin)
     control<QLineEdit>(window, "txtSourceTag2")->setText(QStringLiteral("garden"));
     // Enter in an edit searches, as SEARCH does.
     QTest::keyClick(control<QLineEdit>(window, "txtSourceTag2"), Qt::Key_Return);
+    waitFor([&] { return window.searchesUnderWay() == 0; });
 
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
     const TRows rows = listRows(window);
@@ -514,8 +516,8 @@ TEST_F(MainWindowTest, TheTutorialOpensTheShippedPageOrTheAddressTheSettingsName
     EXPECT_EQ(answeredBoxes(), std::vector<std::string>{});
 }
 
-// A SEARCH clicked while a search scores runs inside it to its end and overtakes it: the older
-// search stops, and the views show the newer search whole, as a search of its own shows it.
+// A SEARCH clicked while a search scores overtakes it: the older search stops, the light stays
+// on for the newer one, and the views show the newer search whole, as a search of its own shows it.
 TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheNewerOne)
 {
     importTags(demoTags());
@@ -528,8 +530,9 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
     bool nestedRan = false;
     bool indicatorOnAfterNested = false;
     QTimer::singleShot(0, &window, [&] {
-        search({"garden"});
-        nestedRan = true;
+        fillSearchEdits({"garden"});
+        control<TzGradBtn>(window, "cmdSearch")->Click();
+        nestedRan = window.searchesUnderWay() == 2;
         indicatorOnAfterNested
             = control<TzLed>(window, "ledSearching")->Enabled() || control<TzLed>(window, "ledSearching")->Blink();
     });
@@ -552,6 +555,84 @@ TEST_F(MainWindowTest, ASearchStartedDuringASearchOvertakesItAndTheViewsShowTheN
               std::string::npos);
     EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
     EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Blink());
+}
+
+// After a SEARCH, typing ranks the names it fetched again: the list and the cloud show the new
+// best tags (front tag and selection on the best), the status line says what they are, and the
+// sphere keeps its freeze. Nothing else of a search happens: no report, no saved terms, no light.
+// Before the first SEARCH, and with the setting off, typing changes nothing.
+TEST_F(MainWindowTest, TypingAfterASearchShowsLiveResultsOfTheFetchedNames)
+{
+    importTags(demoTags());
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live);
+        if (!live)
+            quickSaveIniVar(kMiscSection, "liveResults", "off");
+        TfrmMainSorrel& window = startWindow();
+        QLineEdit* const tag1 = control<QLineEdit>(window, "txtSourceTag1");
+        auto* viewer = control<TframeTagCloudViewer>(window, "frameTagCloudViewer1");
+        tag1->setText(QStringLiteral("garden"));
+        QTest::qWait(300);
+        EXPECT_EQ(listRows(window), TRows{});
+
+        search({"robotics"});
+        const TRows robotics = listRows(window);
+        const std::string reportPath = getAppDataDir_local("scores", "") + "SoftTags.txt";
+        const std::string report = loadStringFromFile(reportPath);
+        const std::string settings = loadStringFromFile(IniFileName(""));
+        viewer->imgDisplayKeyDown(Qt::Key_Space, {});
+        ASSERT_TRUE(viewer->getIsFrozen());
+
+        tag1->clear();
+        QTest::keyClicks(tag1, QStringLiteral("garden"));
+        if (!live) {
+            QTest::qWait(400);
+            EXPECT_EQ(listRows(window), robotics);
+            window.close();
+            continue;
+        }
+        waitFor([&] { return statusText(window).startsWith("Live results of the "); });
+        const TRows rows = listRows(window);
+        EXPECT_THAT(statusText(window).toStdString(),
+                    ::testing::MatchesRegex("Live results of the " + std::to_string(demoTags().size())
+                                            + " tag names fetched at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: "
+                                            + std::to_string(rows.size())
+                                            + " scored 30 % or more. SEARCH fetches the names again."));
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows.front().first, "100");
+        EXPECT_EQ(window.getSelectedListViewTag(), rows.front().second);
+        EXPECT_EQ(viewer->getTagThatIsClosest()->getTagText(), rows.front().second);
+        EXPECT_EQ(viewer->getTagCloudElements().size(), rows.size());
+        EXPECT_TRUE(viewer->getIsFrozen());
+        EXPECT_EQ(loadStringFromFile(reportPath), report);
+        EXPECT_EQ(loadStringFromFile(IniFileName("")), settings);
+        EXPECT_FALSE(control<TzLed>(window, "ledSearching")->Enabled());
+
+        // The live list is the list a SEARCH of the same terms shows.
+        search({"garden"});
+        EXPECT_EQ(listRows(window), rows);
+        window.close();
+    }
+}
+
+// The list's Tag column carries the letters each row's own term matched: a tag found by two
+// terms marks different letters in its two rows.
+TEST_F(MainWindowTest, TheListMarksTheLettersEachRowsTermMatched)
+{
+    importTags({"robotics", "garden", "robotics garden", "Per-music"});
+    TfrmMainSorrel& window = startWindow();
+    control<QLineEdit>(window, "txtNestedTagsDelimiter")->setText(QStringLiteral("-"));
+    search({"robotics", "Per-mus", "garden"});
+    const QAbstractItemModel* model = control<QTreeView>(window, "listTags")->model();
+    std::vector<std::pair<std::string, QList<int>>> marked;
+    for (int row = 0; row < model->rowCount(); ++row)
+        marked.emplace_back(model->index(row, 1).data().toString().toStdString(),
+                            model->index(row, 1).data(TRankedListModel::kMatchedLettersRole).value<QList<int>>());
+    EXPECT_THAT(marked,
+                ::testing::UnorderedElementsAre(Pair("robotics", QList<int>{0, 8}), Pair("garden", QList<int>{0, 6}),
+                                                Pair("robotics garden", QList<int>{0, 8}),
+                                                Pair("robotics garden", QList<int>{9, 6}),
+                                                Pair("Per-music", QList<int>{4, 3})));
 }
 
 // One tag found, or none: both views show this search, never the one before; the one tag can be

@@ -58,6 +58,25 @@ TEST(RankedList, ABatchReachesTheViewsAsOneReset)
     EXPECT_EQ(model.rowCount(), 1000);
 }
 
+// Marked bytes become ranges of the cell's UTF-16 text: a character of several bytes counts
+// whole when any of its bytes is marked, and one beyond the Basic Multilingual Plane takes two
+// units; neighbouring marked characters make one range.
+TEST(RankedList, MatchedRangesCountTheCellsUtf16Units)
+{
+    const std::string text = "Caf\xC3\xA9 \xF0\x9F\x8C\xB1 garden";
+    const auto marks = [&](std::initializer_list<std::size_t> bytes) {
+        std::vector<bool> marked(text.size(), false);
+        for (const std::size_t b : bytes)
+            marked[b] = true;
+        return marked;
+    };
+    EXPECT_EQ(matchedRanges(text, marks({})), QList<int>{});
+    EXPECT_EQ(matchedRanges(text, marks({4})), (QList<int>{3, 1}));
+    EXPECT_EQ(matchedRanges(text, marks({1, 2, 3})), (QList<int>{1, 3}));
+    EXPECT_EQ(matchedRanges(text, marks({7, 11, 12, 13, 14, 15, 16})), (QList<int>{5, 2, 8, 6}));
+    EXPECT_EQ(matchedRanges("ab\xFF", {false, false, true}), (QList<int>{2, 1}));
+}
+
 TEST(ListCellNumber, ReadsWholeDecimalNumbersOnly)
 {
     const std::vector<std::pair<std::string, double>> cases

@@ -216,6 +216,50 @@ void TframeTagCloudViewer::showTagViews(const TDynamicTagViewArray& tagViews, st
     sphereWidth = calcSphereWidth(kWorkspaceSize);
 }
 
+void TframeTagCloudViewer::reloadTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height,
+                                          const TDynamicCVXVec3DRealArray& spread)
+{
+    checkLoadSize(width, height);
+    TDynamicCVXVec3DRealArray points;
+    if (tagViews.size() >= 2 && spread.size() == tagViews.size()) {
+        points = spread;
+    } else if (tagViews.size() >= 2) {
+        points = spherePoints(tagViews.size());
+        const auto front = std::min_element(points.begin(), points.end(),
+                                            [](const CVX_Vec3D& a, const CVX_Vec3D& b) { return a.Z < b.Z; });
+        std::iter_swap(points.begin(), front);
+    } else if (tagViews.size() == 1) {
+        points = {kFrontOfTheSphere};
+    }
+    // The old elements go, but not the display's picture, which shows them until the new frame.
+    m_picturedPlaces.clear();
+    sortList.clear();
+    tagCloudElements.clear();
+    m_compositor.forgetFrame();
+    imgDisplay->setPlaceholderText(QString());
+    if (!tagViews.empty()) {
+        tagCloudElements = makeCloudElements(tagViews, width, points, m_compositor.fullRedraw());
+        for (const auto& element : tagCloudElements)
+            sortList.push_back(element.get());
+        sphereWidth = calcSphereWidth(kWorkspaceSize);
+    } else {
+        // Nothing to show is a white picture, as an empty sphere's.
+        resizePicture();
+        imgDisplay->update();
+        displayStatusMessage("");
+        imgDisplay->setAccessibleDescription(QString());
+    }
+    isTagCloudLoaded = true;
+    if (!timUpdateTagCloudViewer->isActive()) {
+        timUpdateTagCloudViewer->setInterval(kFrameInterval);
+        timUpdateTagCloudViewer->start();
+    }
+    if (isUpdating)
+        return;
+    const TFlagGuard updating(isUpdating);
+    composeFrame(0.0L, 0.0L);
+}
+
 void TframeTagCloudViewer::doLoadTagCloudViewer(const TDynamicTagViewArray& tagViews, std::int32_t width,
                                                 std::int32_t height)
 {

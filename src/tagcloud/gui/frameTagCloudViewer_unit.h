@@ -72,6 +72,16 @@ public:
     // sets the motion light blinking.
     void showTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height);
 
+    // Replaces the tags of a cloud that is shown and turning, for a new ranking while the user
+    // types: any number of views as showTagViews takes them, the first (the best) at the point
+    // nearest the viewer, so that it comes to the front. Unlike a load it keeps the turning (the
+    // velocities, the freeze, the time of the last frame) and the picture on the display until the
+    // new tags' first frame, composed at once, replaces it: no blank frame between. For two views
+    // or more, points (one per view, the first nearest the viewer) may come worked out already;
+    // otherwise the viewer spreads them.
+    void reloadTagViews(const TDynamicTagViewArray& tagViews, std::int32_t width, std::int32_t height,
+                        const TDynamicCVXVec3DRealArray& points = {});
+
     // The text element nearest the viewer, or none while the sphere is empty.
     TTagCloudElement_text* getTagThatIsClosest();
 
