@@ -26,6 +26,11 @@ dpi=${BRINDLE_WINE_DPI:-96}
 for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
     wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
 done
+# Windows' "Arial" and "Verdana" are not Wine's; the faces fontconfig gives them on Linux stand in
+# for them, as Windows users see those shapes rather than Wine's serif fallback.
+replacements='HKCU\Software\Wine\Fonts\Replacements'
+wine reg add "$replacements" /v Arial /d "Liberation Sans" /f >/dev/null
+wine reg add "$replacements" /v Verdana /d "DejaVu Sans" /f >/dev/null
 # at X Y: a point of the window at 100 %, where it is at this scaling.
 at() { echo $(($1 * dpi / 96)) $(($2 * dpi / 96)); }
 users=$WINEPREFIX/drive_c/users
