@@ -11,8 +11,40 @@ namespace brindle {
 
 namespace {
 
-// Products of four coordinates overflow 64 bits for images some ten thousand pixels wide.
-__extension__ using TWide = __int128;
+// An unsigned 128-bit number: squares of products of two coordinates overflow 64 bits for
+// images some ten thousand pixels wide, and 32-bit Windows has no 128-bit integer type.
+struct TUnsigned128
+{
+    std::uint64_t high;
+    std::uint64_t low;
+
+    friend bool operator<=(TUnsigned128 x, TUnsigned128 y)
+    {
+        return x.high != y.high ? x.high < y.high : x.low <= y.low;
+    }
+};
+
+TUnsigned128 square(std::uint64_t x)
+{
+    constexpr std::uint64_t kLow32 = 0xffffffffu;
+    const std::uint64_t low = x & kLow32;
+    const std::uint64_t high = x >> 32;
+    const std::uint64_t lowLow = low * low;
+    const std::uint64_t cross = low * high; // appears twice
+    const std::uint64_t middle = (lowLow >> 32) + (cross & kLow32) * 2;
+    return {high * high + (cross >> 32) * 2 + (middle >> 32), (middle << 32) | (lowLow & kLow32)};
+}
+
+TUnsigned128 operator+(TUnsigned128 x, TUnsigned128 y)
+{
+    const std::uint64_t low = x.low + y.low;
+    return {x.high + y.high + (low < x.low ? 1u : 0u), low};
+}
+
+std::uint64_t magnitude(std::int64_t x)
+{
+    return x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+}
 
 using TBox = TLedRaster::TBox;
 
@@ -54,9 +86,10 @@ bool isInside(std::int64_t dx, std::int64_t dy, std::int64_t a, std::int64_t b)
         return false;
     if (a == 0 || b == 0)
         return std::llabs(dx) <= a && std::llabs(dy) <= b;
-    const TWide aa = TWide{a} * a;
-    const TWide bb = TWide{b} * b;
-    return TWide{dx} * dx * bb + TWide{dy} * dy * aa <= aa * bb;
+    // dx²/a² + dy²/b² <= 1, multiplied out: (dx·b)² + (dy·a)² <= (a·b)².
+    const std::uint64_t ua = magnitude(a);
+    const std::uint64_t ub = magnitude(b);
+    return square(magnitude(dx) * ub) + square(magnitude(dy) * ua) <= square(ua * ub);
 }
 
 // A direction on the screen turned into the usual mathematical orientation (y upwards), so
